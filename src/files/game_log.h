@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/text_file.h"
+
+// The game log: one game per file, every line's exact form defined once here.
+namespace files {
+
+inline constexpr char kLogFileName[] = "bingo.log";
+
+// The name, "さん", an ideographic space, "Start!".
+std::string StartLine(const std::string& playerName);
+// "Mod1" to "Mod3" for the mode index 0 to 2; nothing for any other index.
+std::optional<std::string> ModeLine(int modeIndex);
+// "You:" or "PC:", the cell index, "-", the number in that cell.
+std::string YourCallLine(int index, const std::string& caption);
+std::string PCCallLine(int index, const std::string& caption);
+// Appends the letter for `number` (1 is "A" … 25 is "Y"); any other number adds nothing.
+void AddCardLetter(std::string& cardCode, unsigned number);
+
+inline constexpr char kWinLine[] = "勝ち";
+inline constexpr char kLoseLine[] = "負け";
+inline constexpr char kDrawLine[] = "引き分け";
+inline constexpr char kClosingLine[] = "終了";
+inline constexpr char kQuitMark[] = "End";  // written with no line end
+
+// One line appended with its own open and close: append, write, close, each checked.
+void AppendLine(platform::TTextFile& log, const std::string& line);
+
+}  // namespace files

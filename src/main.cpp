@@ -1,0 +1,15 @@
+// Program entry: the Qt window system under our own forms.
+#include <QApplication>
+
+#include "platform/application.h"
+#include "platform/qt/qt_front_end.h"
+#include "ui/body/body.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  platform::qt::TQtFrontEnd frontEnd;
+  platform::Application().SetFrontEnd(&frontEnd);
+  auto body = ui::CreateMainWindow();
+  platform::Application().Run();
+  return 0;
+}

@@ -1,0 +1,43 @@
+#include "platform/application.h"
+
+#include <stdexcept>
+
+#include "platform/errors.h"
+#include "platform/forms.h"
+
+namespace platform {
+
+TApplication& Application() {
+  static TApplication app;
+  return app;
+}
+
+TFrontEnd& TApplication::FrontEnd() const {
+  if (!front_end_) throw std::logic_error("no front end is installed");
+  return *front_end_;
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const EAbort&) {
+    // The silent abort: a handler ended early on purpose.
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) { FrontEnd().ShowErrorBox(e.what()); }
+
+void TApplication::Run() {
+  if (!main_form_) return;
+  main_form_->Show();
+  if (!terminated_) FrontEnd().RunMainLoop(*main_form_);
+}
+
+void TApplication::Reset() {
+  main_form_ = nullptr;
+  terminated_ = false;
+}
+
+}  // namespace platform

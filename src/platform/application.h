@@ -1,0 +1,55 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class TForm;
+
+// What shows forms to a user and takes their input: the Qt window system, or a
+// script of actions for tests and tools.
+class TFrontEnd {
+ public:
+  virtual ~TFrontEnd() = default;
+  // Shows `form` modally and returns once its modal result is set.
+  virtual int RunModal(TForm& form) = 0;
+  virtual void FormShown(TForm& form) = 0;
+  virtual void FormHidden(TForm& form) = 0;
+  virtual void FormDestroyed(TForm& /*form*/) {}
+  // Runs the event loop until the application terminates.
+  virtual void RunMainLoop(TForm& mainForm) = 0;
+  // The standard error box: modal, with the message and an OK button.
+  virtual void ShowErrorBox(const std::string& message) = 0;
+};
+
+// Runs each user event's handler to its end. EAbort ends a handler silently; any
+// other exception is shown in the error box and the program goes on.
+class TApplication {
+ public:
+  void SetFrontEnd(TFrontEnd* fe) { front_end_ = fe; }
+  TFrontEnd& FrontEnd() const;
+  bool HasFrontEnd() const { return front_end_ != nullptr; }
+
+  // Runs one handler as the event loop does.
+  void Dispatch(const std::function<void()>& handler);
+  void ShowException(const std::exception& e);
+
+  // The main form: created by the program entry, shown by Run.
+  void SetMainForm(TForm* form) { main_form_ = form; }
+  TForm* MainForm() const { return main_form_; }
+  // Shows the main form and runs the event loop until it closes.
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  void Reset();
+
+ private:
+  TFrontEnd* front_end_ = nullptr;
+  TForm* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+TApplication& Application();
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+#include "platform/controls.h"
+
+#include <algorithm>
+
+#include "platform/application.h"
+#include "platform/cp932.h"
+#include "platform/forms.h"
+#include "platform/utf8.h"
+
+namespace platform {
+
+TControl::TControl(TForm& owner, std::string name) : owner_(owner), name_(std::move(name)) {
+  owner_.Register(this);
+}
+
+TControl::~TControl() { owner_.Unregister(this); }
+
+void TControl::Notify() {
+  if (view_) view_->Changed();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Notify();
+}
+
+void TControl::SetVisible(bool v) {
+  if (visible_ == v) return;
+  visible_ = v;
+  Notify();
+}
+
+void TControl::SetEnabled(bool v) {
+  if (enabled_ == v) return;
+  enabled_ = v;
+  Notify();
+}
+
+void TControl::SetFont(const TFont& f) {
+  font_ = f;
+  Notify();
+}
+
+void TControl::SetFontColor(TColor c) {
+  if (font_.Color == c) return;
+  font_.Color = c;
+  Notify();
+}
+
+// --- TLabel
+
+void TLabel::SetCaption(const std::string& c) {
+  if (caption_ == c) return;
+  caption_ = c;
+  Notify();
+}
+
+void TLabel::SetColor(TColor c) {
+  if (color_ == c && !transparent_) return;
+  color_ = c;
+  transparent_ = false;
+  Notify();
+}
+
+void TLabel::SetTransparent(bool t) {
+  transparent_ = t;
+  Notify();
+}
+
+void TLabel::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  Notify();
+}
+
+void TLabel::SetCenterVertically(bool c) {
+  center_vertically_ = c;
+  Notify();
+}
+
+void TLabel::SetAutoSize(bool a) {
+  auto_size_ = a;
+  Notify();
+}
+
+void TLabel::Click() {
+  if (OnClick) OnClick();
+}
+
+// --- TButton
+
+TButton::TButton(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  SetTabOrder(0);
+}
+
+void TButton::SetCaption(const std::string& c) {
+  if (caption_ == c) return;
+  caption_ = c;
+  Notify();
+}
+
+void TButton::Click() {
+  if (!Enabled() || !Visible()) return;
+  if (modal_result_ != mrNone) Owner().SetModalResult(modal_result_);
+  if (OnClick) OnClick();
+}
+
+// --- TRadioGroup
+
+TRadioGroup::TRadioGroup(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  SetTabOrder(0);
+}
+
+void TRadioGroup::SetCaption(const std::string& c) {
+  caption_ = c;
+  Notify();
+}
+
+void TRadioGroup::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  if (item_index_ >= static_cast<int>(items_.size())) item_index_ = -1;
+  Notify();
+}
+
+void TRadioGroup::SetItemIndex(int i) {
+  if (i < -1 || i >= static_cast<int>(items_.size())) i = -1;
+  if (item_index_ == i) return;
+  item_index_ = i;
+  Notify();
+}
+
+void TRadioGroup::SelectItem(int i) {
+  if (!Enabled() || i < 0 || i >= static_cast<int>(items_.size())) return;
+  SetItemIndex(i);
+  if (OnClick) OnClick();
+}
+
+std::string TRadioGroup::DisplayText() const {
+  std::string s = caption_;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+    s += std::string(i == item_index_ ? " (*)" : " ( )") + items_[i];
+  return s;
+}
+
+// --- TEdit
+
+TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) { SetTabOrder(0); }
+
+void TEdit::SetText(const std::string& t) {
+  text_ = t;
+  sel_start_ = static_cast<int>(utf8::Length(text_));
+  sel_length_ = 0;
+  Notify();
+}
+
+void TEdit::SetSelection(int start, int length) {
+  int len = static_cast<int>(utf8::Length(text_));
+  sel_start_ = std::clamp(start, 0, len);
+  sel_length_ = std::clamp(length, 0, len - sel_start_);
+}
+
+void TEdit::SelectAll() { SetSelection(0, static_cast<int>(utf8::Length(text_))); }
+
+bool TEdit::AcceptsChar(const std::string& ch) const {
+  // Control characters would let a pasted name break a line of the record file or the
+  // log; a character code page 932 cannot hold could not be stored at all.
+  if (ch.empty() || static_cast<unsigned char>(ch[0]) < 0x20 || ch == "\x7f") return false;
+  return cp932::CanEncode(ch);
+}
+
+bool TEdit::Accepts(const std::string& candidate) const {
+  if (!utf8::IsValid(candidate)) return false;
+  for (const auto& ch : utf8::Split(candidate))
+    if (!AcceptsChar(ch)) return false;
+  return max_length_ <= 0 || cp932::ByteLength(candidate) <= static_cast<std::size_t>(max_length_);
+}
+
+int TEdit::TypeText(const std::string& utf8text) {
+  int taken = 0;
+  for (const auto& ch : utf8::Split(utf8text)) {
+    std::vector<std::string> chars = utf8::Split(text_);
+    std::string candidate;
+    for (int i = 0; i < sel_start_; ++i) candidate += chars[i];
+    candidate += ch;
+    for (int i = sel_start_ + sel_length_; i < static_cast<int>(chars.size()); ++i)
+      candidate += chars[i];
+    if (!Accepts(candidate)) continue;
+    text_ = std::move(candidate);
+    sel_start_ += 1;
+    sel_length_ = 0;
+    ++taken;
+  }
+  if (taken) Notify();
+  return taken;
+}
+
+bool TEdit::UserSetText(const std::string& t) {
+  if (!Accepts(t)) return false;
+  text_ = t;
+  SetSelection(static_cast<int>(utf8::Length(text_)), 0);
+  return true;
+}
+
+void TEdit::KeyDown(unsigned short key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(key, shift);
+}
+
+}  // namespace platform

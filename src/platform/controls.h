@@ -1,0 +1,220 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "colors.h"
+
+namespace platform {
+
+class TForm;
+
+struct TFont {
+  std::string Name = "ＭＳ ゴシック";
+  int Height = -19;  // negative: character height in pixels
+  bool Bold = false;
+  TColor Color = clWindowText;
+  bool operator==(const TFont&) const = default;
+};
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// Key codes the game looks at.
+enum TKey : unsigned short { VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32 };
+
+struct TShiftState {
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+};
+
+using TNotifyEvent = std::function<void()>;
+
+// A front end watches a control to repaint it when its state changes.
+class TControlView {
+ public:
+  virtual ~TControlView() = default;
+  virtual void Changed() = 0;
+};
+
+// The state every control shares. Setters notify the view so that any change made by
+// a handler shows on screen.
+class TControl {
+ public:
+  TControl(TForm& owner, std::string name);
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  const std::string& Name() const { return name_; }
+  TForm& Owner() const { return owner_; }
+  virtual const char* ClassName() const = 0;
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v);
+
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& f);
+  TColor FontColor() const { return font_.Color; }
+  void SetFontColor(TColor c);
+
+  // -1: takes no keyboard focus.
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int order) { tab_order_ = order; }
+  virtual bool CanFocus() const { return tab_order_ >= 0 && visible_ && enabled_; }
+
+  // The text shown: a caption, or an edit's text. Used by dumps and hit reports.
+  virtual std::string DisplayText() const = 0;
+
+  void SetView(TControlView* view) { view_ = view; }
+  TControlView* View() const { return view_; }
+
+ protected:
+  void Notify();
+
+ private:
+  TForm& owner_;
+  std::string name_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  int tab_order_ = -1;
+  TFont font_;
+  TControlView* view_ = nullptr;
+};
+
+class TLabel : public TControl {
+ public:
+  using TControl::TControl;
+  const char* ClassName() const override { return "TLabel"; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& c);
+  // Background; clBtnFace with ParentColor means the form's own background.
+  TColor Color() const { return color_; }
+  void SetColor(TColor c);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool t);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
+  bool CenterVertically() const { return center_vertically_; }
+  void SetCenterVertically(bool c);
+  // Sized to its text by the front end that measures it; a right-aligned label keeps
+  // its right edge, any other keeps its left edge.
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool a);
+
+  TNotifyEvent OnClick;
+  void Click();
+
+  std::string DisplayText() const override { return caption_; }
+
+ private:
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  bool transparent_ = true;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
+  bool center_vertically_ = false;
+  bool auto_size_ = true;
+};
+
+class TButton : public TControl {
+ public:
+  TButton(TForm& owner, std::string name);
+  const char* ClassName() const override { return "TButton"; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& c);
+  int ModalResult() const { return modal_result_; }
+  void SetModalResult(int r) { modal_result_ = r; }
+
+  TNotifyEvent OnClick;
+  // A press by mouse or key: sets the form's modal result, then runs OnClick.
+  void Click();
+
+  std::string DisplayText() const override { return caption_; }
+
+ private:
+  std::string caption_;
+  int modal_result_ = mrNone;
+};
+
+class TRadioGroup : public TControl {
+ public:
+  TRadioGroup(TForm& owner, std::string name);
+  const char* ClassName() const override { return "TRadioGroup"; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& c);
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(std::vector<std::string> items);
+  int ItemIndex() const { return item_index_; }
+  // Sets the selection without running OnClick, as a program does.
+  void SetItemIndex(int i);
+
+  TNotifyEvent OnClick;
+  // The user selects an item: the selection changes, then OnClick runs.
+  void SelectItem(int i);
+
+  std::string DisplayText() const override;
+
+ private:
+  std::string caption_;
+  std::vector<std::string> items_;
+  int item_index_ = -1;
+};
+
+using TKeyEvent = std::function<void(unsigned short& key, TShiftState shift)>;
+
+class TEdit : public TControl {
+ public:
+  TEdit(TForm& owner, std::string name);
+  const char* ClassName() const override { return "TEdit"; }
+
+  const std::string& Text() const { return text_; }
+  // Set by the program: no input limit applies, the selection collapses to the end.
+  void SetText(const std::string& t);
+
+  // The most bytes of code page 932 that typing may put into the field; 0: no limit.
+  int MaxLength() const { return max_length_; }
+  void SetMaxLength(int bytes) { max_length_ = bytes; }
+
+  // The selection, in characters (code points) of Text().
+  int SelStart() const { return sel_start_; }
+  int SelLength() const { return sel_length_; }
+  void SetSelection(int start, int length);
+  void SelectAll();
+
+  // Whether `candidate` may stand in the field after a user's edit: every character is
+  // one code page 932 can store and no control character, and it fits MaxLength.
+  bool Accepts(const std::string& candidate) const;
+  // Types text as a person does, character by character, replacing the selection;
+  // characters the field refuses are dropped. Returns how many were taken.
+  int TypeText(const std::string& utf8);
+  // A whole new text from the user (the toolkit's own editing); refused unless Accepts.
+  bool UserSetText(const std::string& t);
+
+  TKeyEvent OnKeyDown;
+  void KeyDown(unsigned short key, TShiftState shift);
+
+  std::string DisplayText() const override { return text_; }
+
+ private:
+  bool AcceptsChar(const std::string& ch) const;
+  std::string text_;
+  int max_length_ = 0;
+  int sel_start_ = 0;
+  int sel_length_ = 0;
+};
+
+}  // namespace platform

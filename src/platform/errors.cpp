@@ -1,0 +1,7 @@
+#include "platform/errors.h"
+
+namespace platform {
+
+void Abort() { throw EAbort(); }
+
+}  // namespace platform

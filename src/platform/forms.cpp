@@ -1,0 +1,110 @@
+#include "platform/forms.h"
+
+#include <algorithm>
+
+#include "platform/application.h"
+
+namespace platform {
+
+TForm::TForm(std::string name) : name_(std::move(name)) {}
+
+TForm::~TForm() {
+  if (Application().HasFrontEnd()) Application().FrontEnd().FormDestroyed(*this);
+  if (Application().MainForm() == this) Application().SetMainForm(nullptr);
+}
+
+void TForm::SetCaption(const std::string& c) {
+  caption_ = c;
+  if (view_) view_->Changed();
+}
+
+void TForm::SetClientSize(int w, int h) {
+  client_width_ = w;
+  client_height_ = h;
+  if (view_) view_->Changed();
+}
+
+void TForm::Unregister(TControl* c) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  if (active_control_ == c) active_control_ = nullptr;
+}
+
+TControl* TForm::FindControl(const std::string& name) const {
+  for (TControl* c : controls_)
+    if (c->Name() == name) return c;
+  return nullptr;
+}
+
+TControl* TForm::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible()) continue;
+    if (x >= c->Left() && x < c->Left() + c->Width() && y >= c->Top() &&
+        y < c->Top() + c->Height())
+      return c;
+  }
+  return nullptr;
+}
+
+void TForm::Show() {
+  visible_ = true;
+  if (Application().HasFrontEnd()) Application().FrontEnd().FormShown(*this);
+}
+
+void TForm::Hide() {
+  visible_ = false;
+  if (Application().HasFrontEnd()) Application().FrontEnd().FormHidden(*this);
+}
+
+int TForm::ShowModal() {
+  modal_result_ = mrNone;
+  modal_ = true;
+  visible_ = true;
+  FocusFirstControl();
+  int result = mrNone;
+  try {
+    result = Application().FrontEnd().RunModal(*this);
+  } catch (...) {
+    modal_ = false;
+    visible_ = false;
+    throw;
+  }
+  modal_ = false;
+  visible_ = false;
+  return result;
+}
+
+bool TForm::Close() {
+  bool can_close = true;
+  if (OnCloseQuery) OnCloseQuery(can_close);
+  if (!can_close) return false;
+  if (modal_) {
+    modal_result_ = mrCancel;
+  } else if (Application().MainForm() == this) {
+    Application().Terminate();
+  } else {
+    Hide();
+  }
+  return true;
+}
+
+std::vector<TControl*> TForm::TabOrderControls() const {
+  std::vector<TControl*> out;
+  for (TControl* c : controls_)
+    if (c->TabOrder() >= 0) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  return out;
+}
+
+void TForm::FocusFirstControl() {
+  active_control_ = nullptr;
+  for (TControl* c : TabOrderControls()) {
+    if (!c->CanFocus()) continue;
+    active_control_ = c;
+    if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SelectAll();
+    break;
+  }
+}
+
+}  // namespace platform

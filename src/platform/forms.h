@@ -1,0 +1,89 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+
+namespace platform {
+
+class TFormView {
+ public:
+  virtual ~TFormView() = default;
+  virtual void Changed() = 0;
+};
+
+using TCloseQueryEvent = std::function<void(bool& canClose)>;
+
+// A window: its controls in creation order (which is also their stacking order,
+// the last on top), its modal state and its close protocol.
+class TForm {
+ public:
+  explicit TForm(std::string name);
+  virtual ~TForm();
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  const std::string& Name() const { return name_; }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& c);
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
+  void SetClientSize(int w, int h);
+  TColor Color() const { return color_; }
+  void SetColor(TColor c) { color_ = c; }
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& f) { font_ = f; }
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  TControl* FindControl(const std::string& name) const;
+  // The control a click at (x, y) lands on: the topmost visible one there.
+  TControl* ControlAt(int x, int y) const;
+
+  bool Visible() const { return visible_; }
+  void Show();
+  void Hide();
+
+  // Runs modally through the application's front end; returns the modal result.
+  int ShowModal();
+  bool Modal() const { return modal_; }
+  int ModalResult() const { return modal_result_; }
+  void SetModalResult(int r) { modal_result_ = r; }
+
+  // Asks OnCloseQuery; if it allows, a modal form gets mrCancel and a main form ends
+  // the program. Returns whether the form closes.
+  bool Close();
+
+  // Keyboard focus: the focused control, and the rule for a form that opens.
+  TControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TControl* c) { active_control_ = c; }
+  // Focus goes to the first visible control in tab order; an edit gets its whole
+  // text selected.
+  void FocusFirstControl();
+  std::vector<TControl*> TabOrderControls() const;
+
+  TNotifyEvent OnCreate;
+  TCloseQueryEvent OnCloseQuery;
+
+  void SetView(TFormView* view) { view_ = view; }
+  TFormView* View() const { return view_; }
+
+ private:
+  friend class TControl;
+  void Register(TControl* c) { controls_.push_back(c); }
+  void Unregister(TControl* c);
+
+  std::string name_;
+  std::string caption_;
+  int client_width_ = 0, client_height_ = 0;
+  TColor color_ = clBtnFace;
+  TFont font_;
+  std::vector<TControl*> controls_;
+  bool visible_ = false;
+  bool modal_ = false;
+  int modal_result_ = mrNone;
+  TControl* active_control_ = nullptr;
+  TFormView* view_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// The program's one pseudo-random sequence.
+void Randomize();                   // seeds from the clock
+void RandSeed(std::uint64_t seed);  // a fixed seed, for tests and tools
+// A uniform integer 0 .. n-1 (n >= 1).
+int Random(int n);
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/script/script_action.h"
+
+#include <charconv>
+#include <vector>
+
+#include "platform/utf8.h"
+
+namespace platform::script {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the next word; `rest` keeps what follows, leading blanks removed.
+std::string_view NextWord(std::string_view& rest) {
+  std::size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  return word;
+}
+
+[[noreturn]] void Fail(int line, std::string_view source, const std::string& why) {
+  throw ScriptError{"line " + std::to_string(line) + ": " + why + ": " + std::string(source)};
+}
+
+bool IsName(std::string_view w) {
+  if (w.empty() || w.size() > 64) return false;
+  for (char c : w)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
+  std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == '#') return std::nullopt;
+  if (!utf8::IsValid(line)) Fail(lineNumber, "", "not valid UTF-8");
+
+  ScriptAction a;
+  a.line = lineNumber;
+  a.source = std::string(line);
+  std::string_view rest = line;
+  std::string_view verb = NextWord(rest);
+
+  auto need_name = [&]() {
+    std::string_view name = NextWord(rest);
+    if (!IsName(name)) Fail(lineNumber, line, "expected a control name");
+    return std::string(name);
+  };
+  auto need_end = [&]() {
+    if (!rest.empty()) Fail(lineNumber, line, "unexpected text after the action");
+  };
+
+  if (verb == "click") {
+    a.kind = ScriptAction::Kind::Click;
+    a.control = need_name();
+    need_end();
+  } else if (verb == "select") {
+    a.kind = ScriptAction::Kind::Select;
+    a.control = need_name();
+    std::string_view n = NextWord(rest);
+    auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), a.index);
+    if (n.empty() || ec != std::errc() || p != n.data() + n.size() || a.index < 0)
+      Fail(lineNumber, line, "expected an item number");
+    need_end();
+  } else if (verb == "type") {
+    a.kind = ScriptAction::Kind::Type;
+    a.control = need_name();
+    // The text is the rest of the line as written, inner blanks included.
+    a.text = std::string(rest);
+  } else if (verb == "key") {
+    a.kind = ScriptAction::Kind::Key;
+    a.control = need_name();
+    std::string_view k = NextWord(rest);
+    if (k == "Enter") a.key = VK_RETURN;
+    else if (k == "Space") a.key = VK_SPACE;
+    else if (k == "Escape") a.key = VK_ESCAPE;
+    else Fail(lineNumber, line, "expected Enter, Space or Escape");
+    while (!rest.empty()) {
+      std::string_view mod = NextWord(rest);
+      if (mod == "shift") a.shift.Shift = true;
+      else if (mod == "ctrl") a.shift.Ctrl = true;
+      else Fail(lineNumber, line, "expected shift or ctrl");
+    }
+  } else if (verb == "close") {
+    a.kind = ScriptAction::Kind::Close;
+    need_end();
+  } else if (verb == "dump") {
+    a.kind = ScriptAction::Kind::Dump;
+    need_end();
+  } else {
+    Fail(lineNumber, line, "unknown action");
+  }
+  return a;
+}
+
+}  // namespace platform::script

@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/controls.h"
+
+namespace platform::script {
+
+// One scripted user action, as a line of a script names it.
+struct ScriptAction {
+  enum class Kind { Click, Select, Type, Key, Close, Dump };
+  Kind kind = Kind::Dump;
+  std::string control;  // Click, Select, Type, Key
+  std::string text;     // Type
+  int index = 0;        // Select
+  unsigned short key = 0;  // Key: VK_RETURN, VK_SPACE or VK_ESCAPE
+  TShiftState shift;       // Key
+  int line = 0;            // where it came from, for messages
+  std::string source;      // the line as written
+};
+
+// A script line that cannot be read, or an action that cannot apply. It is not a
+// std::exception on purpose: the application reports those in the error box, while
+// this one must stop the script and reach its runner.
+struct ScriptError {
+  std::string message;
+};
+
+// Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
+//   click NAME | select NAME N | type NAME TEXT | key NAME Enter|Space|Escape [shift] [ctrl]
+//   close | dump | # comment
+std::optional<ScriptAction> ParseLine(std::string_view line, int lineNumber);
+
+}  // namespace platform::script

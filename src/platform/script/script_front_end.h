@@ -1,0 +1,89 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/forms.h"
+#include "platform/script/script_action.h"
+
+namespace platform::script {
+
+// What a dialog showed when it opened: its visible controls and their texts.
+struct DialogSnapshot {
+  std::string form;
+  std::vector<std::pair<std::string, std::string>> controls;  // name, text; visible only
+  std::string focused;
+  // The text of a visible control, or nothing if it was hidden.
+  std::optional<std::string> Text(const std::string& name) const;
+  bool Shows(const std::string& name) const { return Text(name).has_value(); }
+};
+
+// Hooks for a tool that prints what happens.
+class ScriptListener {
+ public:
+  virtual ~ScriptListener() = default;
+  virtual void DialogOpened(const TForm&, const DialogSnapshot&) {}
+  virtual void ErrorBox(const std::string&) {}
+  virtual void Dumped(const std::string&) {}
+  virtual void ActionApplied(const ScriptAction&) {}
+};
+
+// A front end without a screen: every input comes from a list of actions, and reaches
+// the same handlers a person's clicks and keys reach.
+class TScriptFrontEnd : public TFrontEnd {
+ public:
+  using Source = std::function<std::optional<ScriptAction>()>;
+
+  TScriptFrontEnd();
+  // Actions come from `source` until it gives nothing.
+  explicit TScriptFrontEnd(Source source);
+  ~TScriptFrontEnd() override;
+
+  // Queues actions written as script lines (for tests); throws ScriptError if a line
+  // cannot be read.
+  void Queue(const std::string& line);
+  void Queue(std::initializer_list<std::string> lines);
+  std::size_t Pending() const { return queue_.size(); }
+
+  void SetListener(ScriptListener* l) { listener_ = l; }
+
+  int RunModal(TForm& form) override;
+  void FormShown(TForm& form) override;
+  void FormHidden(TForm& form) override;
+  void FormDestroyed(TForm& form) override;
+  void RunMainLoop(TForm& mainForm) override;
+  void ShowErrorBox(const std::string& message) override;
+
+  // Applies one action to the window that takes input now; throws ScriptError when
+  // it cannot apply.
+  void Apply(const ScriptAction& action);
+  // The window that takes input: the innermost open modal dialog, else the main form.
+  TForm* InputForm() const;
+
+  const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
+  const std::vector<DialogSnapshot>& Dialogs() const { return dialogs_; }
+  // Every control of every open window, one line each.
+  std::string Dump() const;
+
+ private:
+  std::optional<ScriptAction> Next();
+  void ApplyTo(TForm& form, const ScriptAction& action);
+
+  Source source_;
+  std::deque<ScriptAction> queue_;
+  int queued_lines_ = 0;
+  ScriptListener* listener_ = nullptr;
+  std::vector<TForm*> modal_stack_;
+  std::vector<TForm*> shown_;
+  std::vector<std::string> error_boxes_;
+  std::vector<DialogSnapshot> dialogs_;
+};
+
+// One line per control: name, class, text, visible, enabled, text and fill colours.
+std::string DumpForm(const TForm& form);
+DialogSnapshot Snapshot(const TForm& form);
+
+}  // namespace platform::script

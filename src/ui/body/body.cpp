@@ -1,0 +1,207 @@
+#include "ui/body/body.h"
+
+#include "files/game_log.h"
+#include "files/record_file.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+#include "platform/exe_path.h"
+#include "platform/ini_file.h"
+#include "platform/random.h"
+#include "ui/body/form_description.h"
+#include "ui/sub/sub.h"
+
+namespace ui {
+
+using namespace platform;
+
+TfrmBody* frmBody = nullptr;
+
+namespace {
+
+TArray<std::unique_ptr<TLabel>, 1, 25> MakeCells(TForm& form, const char* prefix) {
+  TArray<std::unique_ptr<TLabel>, 1, 25> cells;
+  for (int n = 1; n <= 25; ++n)
+    cells[n] = std::make_unique<TLabel>(form, prefix + std::to_string(n));
+  return cells;
+}
+
+TFont MakeFont(const layout::FontSpec& spec) {
+  TFont f;
+  f.Height = spec.height;
+  f.Bold = spec.bold;
+  f.Color = spec.color;
+  return f;
+}
+
+void ApplySpec(TControl& c, const layout::ControlSpec& spec) {
+  c.SetBounds(spec.left, spec.top, spec.width, spec.height);
+  c.SetFont(MakeFont(spec.font));
+  c.SetVisible(spec.visible);
+  c.SetEnabled(spec.enabled);
+  c.SetTabOrder(spec.tab_order);
+  if (auto* l = dynamic_cast<TLabel*>(&c)) {
+    l->SetCaption(spec.caption);
+    if (spec.fill == layout::kNoFill)
+      l->SetTransparent(true);
+    else
+      l->SetColor(spec.fill);
+    l->SetAlignment(spec.alignment);
+    l->SetCenterVertically(!spec.auto_size);
+    l->SetAutoSize(spec.auto_size);
+  } else if (auto* b = dynamic_cast<TButton*>(&c)) {
+    b->SetCaption(spec.caption);
+  } else if (auto* r = dynamic_cast<TRadioGroup*>(&c)) {
+    r->SetCaption(spec.caption);
+  }
+}
+
+void MakeCell(TLabel& cell, int left, int top, const layout::FontSpec& font, TColor fill) {
+  cell.SetBounds(left, top, layout::kCellSize, layout::kCellSize);
+  cell.SetFont(MakeFont(font));
+  cell.SetColor(fill);
+  cell.SetAlignment(TAlignment::taCenter);
+  cell.SetCenterVertically(true);
+  cell.SetAutoSize(false);
+}
+
+}  // namespace
+
+TfrmBody::TfrmBody()
+    : TForm("frmBody"),
+      lblPos(MakeCells(*this, "lblPos")),
+      btnBack(*this, "btnBack"),
+      btnClear(*this, "btnClear"),
+      btnStart(*this, "btnStart"),
+      rdgMode(*this, "rdgMode"),
+      lblPPos(MakeCells(*this, "lblPPos")),
+      lblHide(*this, "lblHide"),
+      btnEnd(*this, "btnEnd"),
+      btnAuto(*this, "btnAuto"),
+      lblWin(*this, "lblWin"),
+      lblLose(*this, "lblLose"),
+      lblDraw(*this, "lblDraw"),
+      lblYourName(*this, "lblYourName"),
+      lblPCName(*this, "lblPCName"),
+      lblMode(*this, "lblMode"),
+      lblB(*this, "lblB"),
+      lblI(*this, "lblI"),
+      lblN(*this, "lblN"),
+      lblG(*this, "lblG"),
+      lblO(*this, "lblO") {
+  SetCaption(layout::kWindowCaption);
+  SetClientSize(layout::kClientWidth, layout::kClientHeight);
+  SetColor(clBtnFace);
+  SetFont(MakeFont(layout::kWindowFont));
+
+  for (int n = 1; n <= 25; ++n) {
+    MakeCell(*lblPos[n], layout::CellLeft(layout::kPlayerCardLeft, n), layout::CellTop(n),
+             layout::kWindowFont, clWhite);
+    MakeCell(*lblPPos[n], layout::CellLeft(layout::kPCCardLeft, n), layout::CellTop(n),
+             layout::kPCCellFont, clGray);
+    // A click on either card's cell n is one and the same operation.
+    lblPos[n]->OnClick = [this, n] { lblPosClick(n); };
+    lblPPos[n]->OnClick = [this, n] { lblPosClick(n); };
+  }
+  for (const auto& spec : layout::kControls) ApplySpec(*FindControl(spec.name), spec);
+  rdgMode.SetItems({layout::kModeItems[0], layout::kModeItems[1], layout::kModeItems[2]});
+  rdgMode.SetItemIndex(0);
+
+  // The cover lies over the PC's card; a click on it is a click on cell 1.
+  lblHide.OnClick = [this] { lblPosClick(1); };
+  btnBack.OnClick = [this] { btnBackClick(); };
+  btnClear.OnClick = [this] { btnClearClick(); };
+  btnStart.OnClick = [this] { btnStartClick(); };
+  btnEnd.OnClick = [this] { btnEndClick(); };
+  btnAuto.OnClick = [this] { btnAutoClick(); };
+  rdgMode.OnClick = [this] { rdgModeClick(); };
+  OnCreate = [this] { FormCreate(); };
+
+  frmBody = this;
+}
+
+TfrmBody::~TfrmBody() {
+  if (frmBody == this) frmBody = nullptr;
+}
+
+void TfrmBody::FormCreate() {
+  // 1. tallies
+  ZeroTallies();
+  // 2. the cell arrays
+  for (int i = 1; i <= 25; ++i) {
+    PosCells[i] = lblPos[i].get();
+    PPosCells[i] = lblPPos[i].get();
+  }
+  // 3. the one seeding of a run
+  Randomize();
+  // 4. the program's directory
+  AppDir = ExtractFilePath(ExeFullPath());
+  // 5. the log is bound, not opened
+  LogFile.Assign(AppDir + files::kLogFileName);
+  // 6.
+  NextNumber = 1;
+  Started = false;
+  // 7. the stored name
+  TIniFile ini(AppDir + files::kRecordFileName);
+  const std::string stored = ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
+  // 8. ask the name
+  std::string entered;
+  {
+    TfrmSub dialog;
+    dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
+    dialog.btnCenter.SetCaption("進むよ");
+    dialog.edtName.SetText(stored);
+    dialog.SetLayout(TSubLayout::Name);
+    dialog.ShowModal();
+    // 9. the name exactly as it stands in the field
+    entered = dialog.edtName.Text();
+  }
+  PlayerName = entered;
+  // 10. stored trimmed, and only when it changed
+  if (files::Trim(PlayerName) != files::Trim(stored))
+    ini.WriteString(files::kSectionMain, files::kKeyName, files::Trim(PlayerName));
+  // 11.
+  const files::TRecord record = files::ReadRecord(ini, 0);
+  // 13.
+  lblYourName.SetCaption(PlayerName + "さん");
+  lblPCName.SetCaption("短絡的思考知能");
+  lblMode.SetCaption("基盤との戦績");
+  ShowRecord(record.Win, record.Lose, record.Draw);
+}
+
+void TfrmBody::ShowRecord(int win, int lose, int draw) {
+  lblWin.SetCaption("勝ち乗り数：" + std::to_string(win));
+  lblLose.SetCaption("負け負け数：" + std::to_string(lose));
+  lblDraw.SetCaption("引き分け数：" + std::to_string(draw));
+}
+
+void TfrmBody::rdgModeClick() {
+  static constexpr const char* kHeadings[] = {"基盤との戦績", "基盤＋αとの戦績",
+                                              "基盤＋α’との戦績"};
+  TIniFile ini(AppDir + files::kRecordFileName);
+  const int mode = rdgMode.ItemIndex();
+  const files::TRecord record = files::ReadRecord(ini, mode);
+  if (mode >= 0 && mode <= 2) lblMode.SetCaption(kHeadings[mode]);
+  ShowRecord(record.Win, record.Lose, record.Draw);
+}
+
+void TfrmBody::btnEndClick() {
+  if (AskQuestion("消しちゃうよ？", "うん", "エ～！") == mrYes) Close();
+}
+
+void TfrmBody::CellClick(int index) {
+  if (Started && !Finished)
+    PlayCellClick(index);
+  else
+    SetupCellClick(index);
+}
+
+std::unique_ptr<TfrmBody> CreateMainWindow() {
+  auto body = std::make_unique<TfrmBody>();
+  Application().SetMainForm(body.get());
+  // The start-up runs inside the window's creation; an error there is reported and
+  // the window is shown all the same.
+  Application().Dispatch([&] { body->OnCreate(); });
+  return body;
+}
+
+}  // namespace ui

@@ -1,0 +1,115 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "opponent/opponent.h"
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/text_file.h"
+
+namespace ui {
+
+using platform::TArray;
+using platform::TButton;
+using platform::TLabel;
+using platform::TRadioGroup;
+
+// The main window. It owns every piece of game state: both cards live in its cell
+// labels (the number is the caption, marked is white text), the tallies and the PC's
+// search state come from TOpponent, the rest are its own fields. Its operations are
+// spread over the folders of their subsystems (flow/ for the game, ui/body for the
+// window itself).
+class TfrmBody : public platform::TForm, public opponent::TOpponent {
+ public:
+  TfrmBody();
+  ~TfrmBody() override;
+
+  // Controls, in the order the window creates them; later ones lie on top.
+  TArray<std::unique_ptr<TLabel>, 1, 25> lblPos;
+  TButton btnBack;
+  TButton btnClear;
+  TButton btnStart;
+  TRadioGroup rdgMode;
+  TArray<std::unique_ptr<TLabel>, 1, 25> lblPPos;
+  TLabel lblHide;
+  TButton btnEnd;
+  TButton btnAuto;
+  TLabel lblWin;
+  TLabel lblLose;
+  TLabel lblDraw;
+  TLabel lblYourName;
+  TLabel lblPCName;
+  TLabel lblMode;
+  TLabel lblB;
+  TLabel lblI;
+  TLabel lblN;
+  TLabel lblG;
+  TLabel lblO;
+
+  // Fields of the window (the cards, tallies and search state are in TOpponent).
+  int NextNumber = 0;
+  bool Started = false;
+  bool Finished = false;
+  platform::TTextFile LogFile;
+  std::string AppDir;
+  std::string PlayerName;
+  std::string PCCardCode;
+
+  // --- the window (ui/body)
+  void FormCreate();
+  void rdgModeClick();
+  void btnEndClick();
+  // Every cell of both cards, and the cover, come here.
+  void CellClick(int index);
+  void lblPosClick(int n) { CellClick(n); }
+
+  // --- card setup (flow/setup.cpp)
+  void btnBackClick();
+  void btnClearClick();
+  void btnAutoClick();
+  // Draws a random arrangement of 1 to 25 into the 25 empty cells of a card; `written`
+  // hears of each number as it is written into its cell.
+  void RandomFill(TArray<TLabel*, 1, 25>& cells,
+                  const std::function<void(unsigned number)>& written = {});
+
+  // --- start, quit and reset (flow/start.cpp)
+  void btnStartClick();
+  void AddCardLetter(unsigned number);
+
+  // --- the game log (flow/log.cpp)
+  void LogYourMove(int index);
+  void LogPCMove(int index) override;
+
+  // --- the game end (flow/finish.cpp)
+  [[noreturn]] void FinishGame();
+
+ protected:
+  int SelectedMode() const override { return rdgMode.ItemIndex(); }
+
+ private:
+  void SetupCellClick(int index);
+  void PlayCellClick(int index);
+  void StartGame();
+  void QuitGame();
+  void ResetGame();
+  void PCOpeningCall();
+  void EmptyCards();
+  void HideLetters();
+  void ShowLetters();
+  // Marks the first cell of `cells` whose caption is `number`, unless it is marked
+  // already, and tallies it for `side`.
+  void CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number,
+                 const std::string& side);
+  void CountAndShow();
+  void EndTest();
+  void ShowRecord(int win, int lose, int draw);
+};
+
+extern TfrmBody* frmBody;
+
+// The program entry up to the event loop: creates the main window, whose start-up asks
+// the name. The caller runs Application().Run().
+std::unique_ptr<TfrmBody> CreateMainWindow();
+
+}  // namespace ui
