@@ -196,6 +196,22 @@ int TEdit::TypeText(const std::string& utf8text) {
   return taken;
 }
 
+void TEdit::Backspace() {
+  std::vector<std::string> chars = utf8::Split(text_);
+  int from = sel_start_, to = sel_start_ + sel_length_;
+  if (sel_length_ == 0) {
+    if (sel_start_ == 0) return;
+    from = sel_start_ - 1;
+  }
+  std::string t;
+  for (int i = 0; i < static_cast<int>(chars.size()); ++i)
+    if (i < from || i >= to) t += chars[i];
+  text_ = std::move(t);
+  sel_start_ = from;
+  sel_length_ = 0;
+  Notify();
+}
+
 bool TEdit::UserSetText(const std::string& t) {
   if (!Accepts(t)) return false;
   text_ = t;

@@ -22,7 +22,7 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Key codes the game looks at.
-enum TKey : unsigned short { VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32 };
+enum TKey : unsigned short { VK_BACK = 8, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32 };
 
 struct TShiftState {
   bool Shift = false;
@@ -201,6 +201,8 @@ class TEdit : public TControl {
   // Types text as a person does, character by character, replacing the selection;
   // characters the field refuses are dropped. Returns how many were taken.
   int TypeText(const std::string& utf8);
+  // The Backspace key: deletes the selection, or the character before the caret.
+  void Backspace();
   // A whole new text from the user (the toolkit's own editing); refused unless Accepts.
   bool UserSetText(const std::string& t);
 

@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -12,9 +13,17 @@ std::mt19937_64& Engine() {
   return engine;
 }
 
+std::optional<std::uint64_t>& FixedSeed() {
+  static std::optional<std::uint64_t> seed;
+  return seed;
+}
+
 }  // namespace
 
+void FixSeed(std::uint64_t seed) { FixedSeed() = seed; }
+
 void Randomize() {
+  if (FixedSeed()) return RandSeed(*FixedSeed());
   auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
   RandSeed(static_cast<std::uint64_t>(now));
 }

@@ -86,7 +86,8 @@ std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
     if (k == "Enter") a.key = VK_RETURN;
     else if (k == "Space") a.key = VK_SPACE;
     else if (k == "Escape") a.key = VK_ESCAPE;
-    else Fail(lineNumber, line, "expected Enter, Space or Escape");
+    else if (k == "Backspace") a.key = VK_BACK;
+    else Fail(lineNumber, line, "expected Enter, Space, Escape or Backspace");
     while (!rest.empty()) {
       std::string_view mod = NextWord(rest);
       if (mod == "shift") a.shift.Shift = true;

@@ -15,7 +15,7 @@ struct ScriptAction {
   std::string control;  // Click, Select, Type, Key
   std::string text;     // Type
   int index = 0;        // Select
-  unsigned short key = 0;  // Key: VK_RETURN, VK_SPACE or VK_ESCAPE
+  unsigned short key = 0;  // Key: VK_RETURN, VK_SPACE, VK_ESCAPE or VK_BACK
   TShiftState shift;       // Key
   int line = 0;            // where it came from, for messages
   std::string source;      // the line as written
@@ -29,7 +29,7 @@ struct ScriptError {
 };
 
 // Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
-//   click NAME | select NAME N | type NAME TEXT | key NAME Enter|Space|Escape [shift] [ctrl]
+//   click NAME | select NAME N | type NAME TEXT | key NAME Enter|Space|Escape|Backspace [shift] [ctrl]
 //   close | dump | # comment
 std::optional<ScriptAction> ParseLine(std::string_view line, int lineNumber);
 

@@ -194,6 +194,7 @@ void TScriptFrontEnd::ApplyTo(TForm& form, const ScriptAction& a) {
         if (a.key == VK_RETURN || a.key == VK_SPACE) Application().Dispatch([b] { b->Click(); });
       } else if (auto* e = dynamic_cast<TEdit*>(c)) {
         Application().Dispatch([e, k = a.key, s = a.shift] { e->KeyDown(k, s); });
+        if (a.key == VK_BACK) e->Backspace();
       }
       break;
     }

@@ -1,0 +1,51 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/script/script_front_end.h"
+#include "support/temp_dir.h"
+#include "ui/body/body.h"
+
+namespace testsupport {
+
+// The real game in a fresh directory, driven by the scripted front end: the files are
+// real files, every dialog is answered from the queue.
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture();
+  ~GameFixture() override;
+
+  // Program entry: creates the main window, whose start-up asks the name; queue the
+  // answers to the name dialog first (default: Enter keeps the offered name).
+  ui::TfrmBody& Launch(std::initializer_list<std::string> nameAnswers = {"key edtName Enter"});
+  ui::TfrmBody& Body() { return *body_; }
+  platform::script::TScriptFrontEnd& Fe() { return fe_; }
+
+  void Queue(std::initializer_list<std::string> lines) { fe_.Queue(lines); }
+  // Runs one script line against the window that takes input, then checks that every
+  // queued answer was used.
+  void Do(const std::string& line, std::initializer_list<std::string> answers = {});
+
+  std::string IniPath() const { return dir_.File("Bingo.ini"); }
+  std::string LogPath() const { return dir_.File("bingo.log"); }
+  // The log, converted to UTF-8 and split at CR LF (a last line without one included).
+  std::vector<std::string> LogLines() const;
+  void WriteIni(const std::string& utf8Text) const;
+
+  // A full card and a started game in which the player calls first.
+  void FillAndStart(bool playerFirst = true);
+  // The number in the player's / PC's cell.
+  int Number(int cell) const;
+  int PCNumber(int cell) const;
+  // The player's cell holding `number`.
+  int CellOf(int number) const;
+
+  TempDir dir_;
+  platform::script::TScriptFrontEnd fe_;
+  std::unique_ptr<ui::TfrmBody> body_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,156 @@
+// Start-up, the name dialog and the record display, through the scripted user and on
+// real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/application.h"
+#include "support/game_fixture.h"
+
+using testsupport::GameFixture;
+using testsupport::ReadBytes;
+
+class StartupTest : public GameFixture {};
+
+TEST_F(StartupTest, FirstRunOffersDefaultNameWritesNothingAndShowsZeros) {
+  auto& body = Launch({"key edtName Enter"});
+  ASSERT_EQ(Fe().Dialogs().size(), 1u);
+  const auto& d = Fe().Dialogs()[0];
+  EXPECT_EQ(d.Text("lblSub"), "あなたのお名前なんてぇの？");
+  EXPECT_EQ(d.Text("edtName"), "名無し");
+  EXPECT_EQ(d.Text("btnCenter"), "進むよ");
+  EXPECT_FALSE(d.Shows("btnLeft"));
+  EXPECT_FALSE(d.Shows("lblSub2"));
+  EXPECT_EQ(d.focused, "edtName");
+
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  EXPECT_EQ(body.lblYourName.Caption(), "名無しさん");
+  EXPECT_EQ(body.lblPCName.Caption(), "短絡的思考知能");
+  EXPECT_EQ(body.lblMode.Caption(), "基盤との戦績");
+  EXPECT_EQ(body.lblWin.Caption(), "勝ち乗り数：0");
+  EXPECT_EQ(body.lblLose.Caption(), "負け負け数：0");
+  EXPECT_EQ(body.lblDraw.Caption(), "引き分け数：0");
+  EXPECT_EQ(body.NextNumber, 1);
+  EXPECT_FALSE(body.Started);
+  EXPECT_EQ(body.AppDir, dir_.Path() + "/");
+}
+
+// Typed names: what the window shows, and what the record file then holds.
+struct NameCase {
+  const char* stored;  // NAME in the file before, or nullptr for no file
+  const char* typed;
+  const char* shown;
+  const char* storedAfter;  // nullptr: the file must not exist afterwards
+  bool written;
+};
+
+class NameEntryTest : public GameFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameEntryTest, ShownUntrimmedStoredTrimmed) {
+  const NameCase& c = GetParam();
+  if (c.stored) WriteIni(std::string("[MAIN]\r\nNAME=") + c.stored + "\r\n");
+  const std::string before = c.stored ? ReadBytes(IniPath()) : "";
+  auto& body = Launch({std::string("type edtName ") + c.typed, "key edtName Enter"});
+  EXPECT_EQ(body.lblYourName.Caption(), std::string(c.shown) + "さん");
+  EXPECT_EQ(body.PlayerName, c.shown);
+  if (!c.storedAfter) {
+    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+    return;
+  }
+  platform::TIniFile ini(IniPath());
+  EXPECT_EQ(ini.ReadString("MAIN", "NAME", "?"), c.storedAfter);
+  if (!c.written) EXPECT_EQ(ReadBytes(IniPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameEntryTest,
+    ::testing::Values(
+        NameCase{nullptr, "太郎", "太郎", "太郎", true},
+        NameCase{"太郎", "  太郎 ", "  太郎 ", "太郎", false},  // equal once trimmed
+        NameCase{"taro", "Taro", "Taro", "Taro", true},         // letter case counts
+        NameCase{"太郎", "   ", "   ", "", true},                // all blanks: stored empty
+        NameCase{nullptr, "名無し", "名無し", nullptr, false}));
+
+TEST_F(StartupTest, EmptyNameIsShownAloneAndStoredEmpty) {
+  WriteIni("[MAIN]\r\nNAME=太郎\r\n");
+  // The field opens with its text selected: one Backspace empties it.
+  auto& body = Launch({"key edtName Backspace", "key edtName Enter"});
+  EXPECT_EQ(body.lblYourName.Caption(), "さん");
+  platform::TIniFile ini(IniPath());
+  EXPECT_EQ(ini.ReadString("MAIN", "NAME", "?"), "");
+}
+
+TEST_F(StartupTest, CloseBoxOnNameDialogKeepsStoredNameAndWritesNothing) {
+  WriteIni("[MAIN]\r\nNAME=花子\r\n");
+  const std::string before = ReadBytes(IniPath());
+  auto& body = Launch({"type edtName 別人", "close"});
+  EXPECT_EQ(body.PlayerName, "花子");
+  EXPECT_EQ(ReadBytes(IniPath()), before);
+}
+
+TEST_F(StartupTest, EnterWithModifiersConfirmsAndEscapeDoesNothing) {
+  auto& body = Launch({"type edtName 次郎", "key edtName Escape", "key edtName Enter shift ctrl"});
+  EXPECT_EQ(body.PlayerName, "次郎");
+}
+
+TEST_F(StartupTest, PresentEmptyNameOpensWithEmptyField) {
+  WriteIni("[MAIN]\r\nNAME=\r\n");
+  auto& body = Launch({"key edtName Enter"});
+  EXPECT_EQ(Fe().Dialogs()[0].Text("edtName"), "");
+  EXPECT_EQ(body.lblYourName.Caption(), "さん");
+}
+
+TEST_F(StartupTest, NameFieldTakesTenBytesOfCodePage932AndNoEmoji) {
+  auto& body = Launch({"type edtName abcdefghijkl", "key edtName Enter"});
+  EXPECT_EQ(body.PlayerName, "abcdefghij");
+  body_.reset();
+  platform::Application().Reset();
+  auto& again = Launch({"type edtName あいうえおか", "key edtName Enter"});
+  EXPECT_EQ(again.PlayerName, "あいうえお");
+  body_.reset();
+  platform::Application().Reset();
+  auto& third = Launch({"type edtName a😀b\tc", "key edtName Enter"});
+  EXPECT_EQ(third.PlayerName, "abc");
+}
+
+TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
+  // A directory where the record file should be makes every write fail.
+  std::filesystem::create_directory(IniPath());
+  auto& body = Launch({"type edtName 新しい名前", "key edtName Enter"});
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("Bingo.ini"), std::string::npos);
+  EXPECT_EQ(body.lblYourName.Caption(), "");
+  EXPECT_EQ(body.lblWin.Caption(), "");
+  EXPECT_EQ(body.PlayerName, "新しい名前");
+  EXPECT_EQ(body.NextNumber, 1);
+  Do("click lblPos1");
+  EXPECT_EQ(body.lblPos[1]->Caption(), "1");
+}
+
+// The record display for each mode, with and without its section.
+TEST_F(StartupTest, SelectingAModeShowsItsRecordReadAfresh) {
+  WriteIni("[MODE0]\r\nWIN=3\r\nLOSE=2\r\nDRAW=1\r\n[mode2]\r\nwin=0x10\r\n");
+  auto& body = Launch();
+  EXPECT_EQ(body.lblWin.Caption(), "勝ち乗り数：3");
+  struct {
+    int mode;
+    const char* heading;
+    const char* win;
+    const char* lose;
+  } cases[] = {
+      {1, "基盤＋αとの戦績", "勝ち乗り数：0", "負け負け数：0"},
+      {2, "基盤＋α’との戦績", "勝ち乗り数：16", "負け負け数：0"},
+      {0, "基盤との戦績", "勝ち乗り数：3", "負け負け数：2"},
+  };
+  for (const auto& c : cases) {
+    Do("select rdgMode " + std::to_string(c.mode));
+    EXPECT_EQ(body.lblMode.Caption(), c.heading);
+    EXPECT_EQ(body.lblWin.Caption(), c.win);
+    EXPECT_EQ(body.lblLose.Caption(), c.lose);
+  }
+  // No copy is held: a change on disk shows at the next selection.
+  WriteIni("[MODE0]\r\nWIN=9\r\n");
+  Do("select rdgMode 0");
+  EXPECT_EQ(body.lblWin.Caption(), "勝ち乗り数：9");
+}
