@@ -1,5 +1,6 @@
 #include "support/game_fixture.h"
 
+#include "board/board.h"
 #include "platform/application.h"
 #include "platform/cp932.h"
 #include "platform/exe_path.h"
@@ -73,6 +74,25 @@ int GameFixture::CellOf(int number) const {
   for (int i = 1; i <= 25; ++i)
     if (body_->lblPos[i]->Caption() == std::to_string(number)) return i;
   return 0;
+}
+
+void GameFixture::Call(int cell) {
+  try {
+    fe_.Queue("click btnCenter");
+    auto action = script::ParseLine("click lblPos" + std::to_string(cell), 0);
+    fe_.Apply(*action);
+  } catch (const script::ScriptError& e) {
+    ADD_FAILURE() << e.message;
+  }
+  fe_.ClearQueue();
+}
+
+void GameFixture::PlayToEnd() {
+  for (int n = 1; n <= 25 && !body_->Finished; ++n) {
+    const int cell = CellOf(n);
+    if (!board::IsMarked(*body_->lblPos[cell])) Call(cell);
+  }
+  ASSERT_TRUE(body_->Finished);
 }
 
 void GameFixture::FillAndStart(bool playerFirst) {

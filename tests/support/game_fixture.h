@@ -35,6 +35,12 @@ class GameFixture : public ::testing::Test {
   std::vector<std::string> LogLines() const;
   void WriteIni(const std::string& utf8Text) const;
 
+  // A call of the player's cell in play: the result notice, should the call end the
+  // game, is answered with "戻るよ".
+  void Call(int cell);
+  // Calls the player's unmarked cells in the order of their numbers until the game ends.
+  void PlayToEnd();
+
   // A full card and a started game in which the player calls first.
   void FillAndStart(bool playerFirst = true);
   // The number in the player's / PC's cell.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/application.h"
+#include "platform/ini_file.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -60,7 +61,9 @@ TEST_P(NameEntryTest, ShownUntrimmedStoredTrimmed) {
   }
   platform::TIniFile ini(IniPath());
   EXPECT_EQ(ini.ReadString("MAIN", "NAME", "?"), c.storedAfter);
-  if (!c.written) EXPECT_EQ(ReadBytes(IniPath()), before);
+  if (!c.written) {
+    EXPECT_EQ(ReadBytes(IniPath()), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -76,9 +76,21 @@ std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
     need_end();
   } else if (verb == "type") {
     a.kind = ScriptAction::Kind::Type;
-    a.control = need_name();
-    // The text is the rest of the line as written, inner blanks included.
-    a.text = std::string(rest);
+    // The text is the rest of the line after one blank, exactly as written: blanks
+    // before and after it are typed too.
+    std::string_view raw_rest = raw;
+    while (!raw_rest.empty() && (raw_rest.back() == '\r' || raw_rest.back() == '\n'))
+      raw_rest.remove_suffix(1);
+    std::size_t at = raw_rest.find("type");
+    raw_rest.remove_prefix(at + 4);
+    while (!raw_rest.empty() && IsBlank(raw_rest.front())) raw_rest.remove_prefix(1);
+    std::size_t name_end = 0;
+    while (name_end < raw_rest.size() && !IsBlank(raw_rest[name_end])) ++name_end;
+    a.control = std::string(raw_rest.substr(0, name_end));
+    if (!IsName(a.control)) Fail(lineNumber, line, "expected a control name");
+    raw_rest.remove_prefix(name_end);
+    if (!raw_rest.empty()) raw_rest.remove_prefix(1);
+    a.text = std::string(raw_rest);
   } else if (verb == "key") {
     a.kind = ScriptAction::Kind::Key;
     a.control = need_name();

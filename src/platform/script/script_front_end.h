@@ -47,6 +47,7 @@ class TScriptFrontEnd : public TFrontEnd {
   void Queue(const std::string& line);
   void Queue(std::initializer_list<std::string> lines);
   std::size_t Pending() const { return queue_.size(); }
+  void ClearQueue() { queue_.clear(); }
 
   void SetListener(ScriptListener* l) { listener_ = l; }
 
