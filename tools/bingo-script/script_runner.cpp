@@ -1,5 +1,6 @@
 #include "script_runner.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -27,9 +28,17 @@ class Printer : public ScriptListener {
  public:
   explicit Printer(std::ostream& out) : out_(out) {}
 
-  void DialogOpened(const TForm&, const DialogSnapshot& s) override {
+  void DialogOpened(const TForm& form, const DialogSnapshot& s) override {
     out_ << "dialog (" << LayoutName(s) << "):";
-    for (const auto& [name, text] : s.controls) {
+    // In reading order: top to bottom, left to right.
+    auto controls = s.controls;
+    auto place = [&form](const std::string& name) {
+      const TControl* c = form.FindControl(name);
+      return std::pair(c->Top(), c->Left());
+    };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const auto& a, const auto& b) { return place(a.first) < place(b.first); });
+    for (const auto& [name, text] : controls) {
       if (name.rfind("btn", 0) == 0)
         out_ << " [" << text << "]";
       else
