@@ -1,0 +1,86 @@
+// The game log's lines in their exact bytes, and the record file's names.
+#include <gtest/gtest.h>
+
+#include "files/game_log.h"
+#include "files/record_file.h"
+#include "platform/errors.h"
+#include "platform/text_file.h"
+#include "support/temp_dir.h"
+
+using namespace files;
+
+TEST(GameLog, AShortGameInExactBytes) {
+  testsupport::TempDir dir;
+  platform::TTextFile log;
+  log.Assign(dir.File(kLogFileName));
+  log.Rewrite();
+  log.WriteLn(StartLine(""));
+  log.WriteLn(*ModeLine(1));
+  std::string code;
+  for (unsigned n = 25; n >= 1; --n) AddCardLetter(code, n);
+  log.WriteLn(code);
+  log.Close();
+  AppendLine(log, YourCallLine(13, "7"));
+  AppendLine(log, PCCallLine(1, "25"));
+  log.Append();
+  log.WriteLn(kDrawLine);
+  log.WriteLn(kClosingLine);
+  log.Close();
+  EXPECT_EQ(testsupport::ReadBytes(dir.File(kLogFileName)),
+            "\x82\xb3\x82\xf1\x81\x40Start!\r\n"  // さん, ideographic space
+            "Mod2\r\n"
+            "YXWVUTSRQPONMLKJIHGFEDCBA\r\n"
+            "You:13-7\r\n"
+            "PC:1-25\r\n"
+            "\x88\xf8\x82\xab\x95\xaa\x82\xaf\r\n"  // 引き分け
+            "\x8f\x49\x97\xb9\r\n");                // 終了
+}
+
+TEST(GameLog, LinesAndLetters) {
+  EXPECT_EQ(StartLine("太郎"), "太郎さん　Start!");
+  EXPECT_EQ(ModeLine(0), "Mod1");
+  EXPECT_EQ(ModeLine(2), "Mod3");
+  EXPECT_EQ(ModeLine(3), std::nullopt);
+  EXPECT_EQ(ModeLine(-1), std::nullopt);
+  std::string code = "AB";
+  for (unsigned n : {0u, 26u, 1000u}) AddCardLetter(code, n);
+  EXPECT_EQ(code, "AB");
+  AddCardLetter(code, 25);
+  EXPECT_EQ(code, "ABY");
+}
+
+TEST(GameLog, QuitMarkHasNoLineEndAndAMissingLogCannotBeAppended) {
+  testsupport::TempDir dir;
+  platform::TTextFile log;
+  log.Assign(dir.File(kLogFileName));
+  try {
+    AppendLine(log, "You:1-1");
+    FAIL() << "appending to a missing log must fail";
+  } catch (const platform::EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 2);
+    EXPECT_NE(std::string(e.what()).find("bingo.log"), std::string::npos);
+  }
+  log.Rewrite();
+  log.Close();
+  log.Append();
+  log.Write(kQuitMark);
+  log.Close();
+  EXPECT_EQ(testsupport::ReadBytes(dir.File(kLogFileName)), "End");
+}
+
+TEST(RecordFile, SectionsTrimAndRecord) {
+  EXPECT_EQ(ModeSection(0), "MODE0");
+  EXPECT_EQ(ModeSection(2), "MODE2");
+  EXPECT_EQ(ModeSection(3), std::nullopt);
+  EXPECT_EQ(Trim(" \t名無し\x01 "), "名無し");
+  EXPECT_EQ(Trim("\u3000名\u3000"), "\u3000名\u3000");  // the ideographic space stays
+  testsupport::TempDir dir;
+  testsupport::WriteBytes(dir.File("Bingo.ini"), "[mode1]\r\nwin=abc\r\nLOSE= 7\r\nDRAW=$10\r\n");
+  platform::TIniFile ini(dir.File("Bingo.ini"));
+  const TRecord r = ReadRecord(ini, 1);
+  EXPECT_EQ(r.Win, 0);
+  EXPECT_EQ(r.Lose, 7);
+  EXPECT_EQ(r.Draw, 16);
+  const TRecord none = ReadRecord(ini, 5);
+  EXPECT_EQ(none.Win + none.Lose + none.Draw, 0);
+}
