@@ -1,0 +1,116 @@
+#include "platform/qt/form_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <algorithm>
+
+#include "platform/qt/control_widgets.h"
+#include "platform/qt/qt_front_end.h"
+#include "platform/qt/qt_look.h"
+
+namespace platform::qt {
+namespace {
+
+// A fixed frame with the system menu, minimize and the close box, and no maximize.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+FormWindow::FormWindow(TForm& form, TQtFrontEnd& frontEnd)
+    : QWidget(nullptr, kWindowFlags), form_(&form), front_end_(frontEnd) {
+  setObjectName(ToQString(form.Name()));
+  setWindowIcon(frontEnd.Icon());
+  setAutoFillBackground(true);
+  for (TControl* c : form.Controls()) {
+    ControlBinding* b = CreateControlWidget(*c, frontEnd, this);
+    if (!b) continue;
+    // Each control lies above those made before it: a cover made last takes the
+    // clicks on everything under it.
+    b->Widget()->raise();
+    bindings_.push_back(b);
+  }
+  SyncAll();
+  ApplyTabOrder();
+  form.SetView(this);
+  for (ControlBinding* b : bindings_) b->Control()->SetView(b);
+}
+
+FormWindow::~FormWindow() {
+  if (form_) Unhook();
+}
+
+void FormWindow::Changed() {
+  if (!form_) return;
+  setWindowTitle(ToQString(form_->Caption()));
+  setFixedSize(std::max(1, form_->ClientWidth()), std::max(1, form_->ClientHeight()));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(form_->Color()));
+  setPalette(pal);
+  setFont(ToQFont(form_->Font()));
+}
+
+void FormWindow::SyncAll() {
+  Changed();
+  for (ControlBinding* b : bindings_) b->Changed();
+}
+
+ControlBinding* FormWindow::BindingFor(const TControl* control) const {
+  for (ControlBinding* b : bindings_)
+    if (b->Control() == control) return b;
+  return nullptr;
+}
+
+void FormWindow::ApplyTabOrder() {
+  if (!form_) return;
+  for (ControlBinding* b : bindings_)
+    if (b->Control()->TabOrder() < 0)
+      for (QWidget* w : b->FocusWidgets()) w->setFocusPolicy(Qt::NoFocus);
+  QWidget* previous = nullptr;
+  for (TControl* c : form_->TabOrderControls()) {
+    ControlBinding* b = BindingFor(c);
+    if (!b) continue;
+    for (QWidget* w : b->FocusWidgets()) {
+      if (previous) QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+  }
+}
+
+void FormWindow::FocusControl(TControl* control) {
+  if (ControlBinding* b = BindingFor(control)) b->TakeFocus();
+}
+
+void FormWindow::CentreOnScreen() {
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+  placed_once_ = true;
+}
+
+void FormWindow::Detach() {
+  form_ = nullptr;
+  for (ControlBinding* b : bindings_) b->Detach();
+}
+
+void FormWindow::Unhook() {
+  if (form_ && form_->View() == this) form_->SetView(nullptr);
+  for (ControlBinding* b : bindings_)
+    if (TControl* c = b->Control(); c && c->View() == b) c->SetView(nullptr);
+  Detach();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The form decides what its close box does: a dialog ends with mrCancel, the main
+  // window ends the program. The window itself goes only when the form says so.
+  event->ignore();
+  if (!form_) return;
+  TForm* form = form_;
+  front_end_.Deliver([form] { form->Close(); });
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,51 @@
+#pragma once
+#include <QWidget>
+#include <vector>
+
+#include "platform/forms.h"
+
+namespace platform::qt {
+
+class ControlBinding;
+class TQtFrontEnd;
+
+// The window of one form: a fixed-size top-level widget whose client area holds a
+// widget per control, stacked in creation order (the last on top).
+class FormWindow : public QWidget, public TFormView {
+ public:
+  FormWindow(TForm& form, TQtFrontEnd& frontEnd);
+  ~FormWindow() override;
+
+  // nullptr once the form is gone.
+  TForm* Form() const { return form_; }
+
+  // Caption, client size, background and font of the form.
+  void Changed() override;
+  // Everything: the form and each of its controls.
+  void SyncAll();
+  // Chains the widgets in the controls' tab order; labels take no focus.
+  void ApplyTabOrder();
+  // Gives the keyboard focus to a control's widget, as the form opens.
+  void FocusControl(TControl* control);
+  void CentreOnScreen();
+  bool PlacedOnce() const { return placed_once_; }
+
+  // The form is being destroyed: its controls may already be gone, so forget them all.
+  void Detach();
+  // The front end goes while the form lives on: the form and its controls stop
+  // reporting to this window.
+  void Unhook();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  ControlBinding* BindingFor(const TControl* control) const;
+
+  TForm* form_;
+  TQtFrontEnd& front_end_;
+  std::vector<ControlBinding*> bindings_;  // owned by Qt as children of this window
+  bool placed_once_ = false;
+};
+
+}  // namespace platform::qt

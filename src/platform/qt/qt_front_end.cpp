@@ -1,0 +1,160 @@
+#include "platform/qt/qt_front_end.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/qt/control_widgets.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_look.h"
+
+namespace platform::qt {
+
+TQtFrontEnd::TQtFrontEnd() : icon_(MakeAppIcon()) {
+  // The program ends when its main form says so. Qt's own rule would end it as soon
+  // as no window is visible, which happens when the name dialog closes before the
+  // main window first shows.
+  QApplication::setQuitOnLastWindowClosed(false);
+  focus_connection_ = QObject::connect(qApp, &QApplication::focusChanged,
+                                       [this](QWidget*, QWidget* now) { TrackFocus(now); });
+}
+
+TQtFrontEnd::~TQtFrontEnd() {
+  QObject::disconnect(focus_connection_);
+  // Forms still alive keep their state; they only stop reporting to these windows.
+  for (auto& [form, window] : windows_) delete window.data();
+  windows_.clear();
+  for (auto& window : released_) delete window.data();
+  released_.clear();
+  if (Application().HasFrontEnd() && &Application().FrontEnd() == this)
+    Application().SetFrontEnd(nullptr);
+}
+
+FormWindow* TQtFrontEnd::FindWindow(const TForm& form) const {
+  auto it = windows_.find(&form);
+  return it == windows_.end() ? nullptr : it->second.data();
+}
+
+FormWindow* TQtFrontEnd::EnsureWindow(TForm& form) {
+  if (FormWindow* w = FindWindow(form)) return w;
+  auto* w = new FormWindow(form, *this);
+  windows_[&form] = w;
+  return w;
+}
+
+QWidget* TQtFrontEnd::Window(TForm& form) { return EnsureWindow(form); }
+
+void TQtFrontEnd::ShowWindow(FormWindow& window) {
+  if (!window.PlacedOnce()) window.CentreOnScreen();
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void TQtFrontEnd::FormShown(TForm& form) {
+  FormWindow* w = EnsureWindow(form);
+  const bool first = !w->PlacedOnce();
+  ShowWindow(*w);
+  if (first) {
+    if (!form.ActiveControl()) form.FocusFirstControl();
+    w->FocusControl(form.ActiveControl());
+  }
+}
+
+void TQtFrontEnd::FormHidden(TForm& form) {
+  if (FormWindow* w = FindWindow(form)) w->hide();
+}
+
+void TQtFrontEnd::FormDestroyed(TForm& form) {
+  auto it = windows_.find(&form);
+  if (it == windows_.end()) return;
+  QPointer<FormWindow> w = it->second;
+  windows_.erase(it);
+  released_.erase(std::remove(released_.begin(), released_.end(), nullptr), released_.end());
+  if (!w) return;
+  w->Detach();
+  w->hide();
+  // The form may go from inside an event of its own window; the window goes once that
+  // event is over.
+  w->deleteLater();
+  released_.push_back(w);
+}
+
+int TQtFrontEnd::RunModal(TForm& form) {
+  QPointer<FormWindow> w = EnsureWindow(form);
+  w->setWindowModality(Qt::ApplicationModal);
+  // Over the main window once there is one on screen; at start-up a dialog stands alone.
+  if (TForm* main = Application().MainForm(); main && main != &form) {
+    FormWindow* owner = FindWindow(*main);
+    if (owner && owner->isVisible() && owner->windowHandle()) {
+      w->winId();
+      w->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+  }
+  // A dialog opens in the middle of the desktop every time it is shown.
+  w->CentreOnScreen();
+  ShowWindow(*w);
+  w->FocusControl(form.ActiveControl());
+
+  if (form.ModalResult() == mrNone) {
+    QEventLoop loop;
+    modal_loops_.push_back({&form, &loop});
+    loop.exec(QEventLoop::DialogExec);
+    modal_loops_.pop_back();
+  }
+  if (w) w->hide();
+  return form.ModalResult();
+}
+
+void TQtFrontEnd::RunMainLoop(TForm& mainForm) {
+  QPointer<FormWindow> w = EnsureWindow(mainForm);
+  if (!w->isVisible()) FormShown(mainForm);
+  if (!Application().Terminated()) {
+    QEventLoop loop;
+    main_loop_ = &loop;
+    loop.exec();
+    main_loop_ = nullptr;
+  }
+  if (w) w->hide();
+}
+
+void TQtFrontEnd::Deliver(const std::function<void()>& handler) {
+  Application().Dispatch(handler);
+  EndFinishedLoops();
+}
+
+void TQtFrontEnd::EndFinishedLoops() {
+  for (const ModalLoop& m : modal_loops_)
+    if (m.form->ModalResult() != mrNone) m.loop->exit(0);
+  if (main_loop_ && Application().Terminated()) main_loop_->exit(0);
+}
+
+void TQtFrontEnd::TrackFocus(QWidget* now) {
+  // The form knows its focused control, as the scripted front end keeps it.
+  ControlBinding* b = now ? BindingOf(now) : nullptr;
+  if (!b || !b->Control()) return;
+  TControl* c = b->Control();
+  c->Owner().SetActiveControl(c);
+}
+
+void TQtFrontEnd::ShowErrorBox(const std::string& message) {
+  QWidget* parent = nullptr;
+  if (!modal_loops_.empty()) {
+    parent = FindWindow(*modal_loops_.back().form);
+  } else if (TForm* main = Application().MainForm()) {
+    FormWindow* w = FindWindow(*main);
+    if (w && w->isVisible()) parent = w;
+  }
+  QString caption = QGuiApplication::applicationDisplayName();
+  if (TForm* main = Application().MainForm(); main && !main->Caption().empty())
+    caption = ToQString(main->Caption());
+
+  QMessageBox box(QMessageBox::Warning, caption, ToQString(message), QMessageBox::Ok, parent);
+  box.setWindowIcon(icon_);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace platform::qt

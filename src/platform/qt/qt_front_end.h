@@ -1,0 +1,69 @@
+#pragma once
+#include <QIcon>
+#include <QMetaObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/forms.h"
+
+class QEventLoop;
+class QWidget;
+
+namespace platform::qt {
+
+class FormWindow;
+
+// The front end a person uses: every form is a Qt window, every control a widget, and
+// the person's clicks, keys and close boxes reach the same calls the scripted front end
+// makes. Construct it once a QApplication exists.
+class TQtFrontEnd : public TFrontEnd {
+ public:
+  TQtFrontEnd();
+  ~TQtFrontEnd() override;
+  TQtFrontEnd(const TQtFrontEnd&) = delete;
+  TQtFrontEnd& operator=(const TQtFrontEnd&) = delete;
+
+  int RunModal(TForm& form) override;
+  void FormShown(TForm& form) override;
+  void FormHidden(TForm& form) override;
+  void FormDestroyed(TForm& form) override;
+  void RunMainLoop(TForm& mainForm) override;
+  void ShowErrorBox(const std::string& message) override;
+
+  // The window of `form`, created on first use. Its widgets carry their controls'
+  // names as object names.
+  QWidget* Window(TForm& form);
+
+  // Runs the handler of one user event as the application does, then ends whichever
+  // event loop that event finished: a modal form that has its result, or the main
+  // loop once the application terminates.
+  void Deliver(const std::function<void()>& handler);
+
+  const QIcon& Icon() const { return icon_; }
+
+ private:
+  FormWindow* EnsureWindow(TForm& form);
+  FormWindow* FindWindow(const TForm& form) const;
+  void ShowWindow(FormWindow& window);
+  void EndFinishedLoops();
+  void TrackFocus(QWidget* now);
+
+  struct ModalLoop {
+    TForm* form;
+    QEventLoop* loop;
+  };
+
+  QIcon icon_;
+  std::unordered_map<const TForm*, QPointer<FormWindow>> windows_;
+  // Windows of destroyed forms, waiting for the event loop to delete them.
+  std::vector<QPointer<FormWindow>> released_;
+  std::vector<ModalLoop> modal_loops_;
+  QEventLoop* main_loop_ = nullptr;
+  QMetaObject::Connection focus_connection_;
+};
+
+}  // namespace platform::qt
