@@ -174,7 +174,11 @@ bool TEdit::Accepts(const std::string& candidate) const {
   if (!utf8::IsValid(candidate)) return false;
   for (const auto& ch : utf8::Split(candidate))
     if (!AcceptsChar(ch)) return false;
-  return max_length_ <= 0 || cp932::ByteLength(candidate) <= static_cast<std::size_t>(max_length_);
+  if (max_length_ <= 0) return true;
+  const std::size_t bytes = cp932::ByteLength(candidate);
+  // The limit stops typing, never deleting: a longer text set by the program can
+  // still be shortened.
+  return bytes <= static_cast<std::size_t>(max_length_) || bytes < cp932::ByteLength(text_);
 }
 
 int TEdit::TypeText(const std::string& utf8text) {
