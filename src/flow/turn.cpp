@@ -1,6 +1,7 @@
 // One turn: the player's call and, unless it ended the game, the PC's reply, both in
 // the same click.
 #include "board/board.h"
+#include "platform/errors.h"
 #include "ui/body/body.h"
 
 namespace ui {
@@ -30,6 +31,12 @@ void TfrmBody::PlayCellClick(int index) {
   };
   try {
     PCThink();
+  } catch (const EAbort&) {
+    // The PC's move ends with the silent abort, which would end the handler silently;
+    // returning ends it the same way without unwinding the event loop's frames again.
+    // A game end in the cleanup throws its own abort, as before.
+    cleanup();
+    return;
   } catch (...) {
     cleanup();
     throw;

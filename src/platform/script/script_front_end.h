@@ -66,6 +66,12 @@ class TScriptFrontEnd : public TFrontEnd {
 
   const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
   const std::vector<DialogSnapshot>& Dialogs() const { return dialogs_; }
+  // Forgets the error boxes and dialogs seen so far, so that a driver playing game
+  // after game keeps its memory bounded.
+  void ClearHistory() {
+    error_boxes_.clear();
+    dialogs_.clear();
+  }
   // Every control of every open window, one line each.
   std::string Dump() const;
 
