@@ -28,12 +28,21 @@ void TOpponent::BaseStep(bool completing) {
   const bool rowsOut = Out(RowCursor);
   const bool colsOut = Out(ColCursor);
   if (rowsOut && colsOut) return;
-  if (rowsOut)
-    completing ? CompletingStepOnColumn() : BuildingStepOnColumn();
-  else if (colsOut)
-    completing ? CompletingStepOnRow() : BuildingStepOnRow();
-  else
-    completing ? CompletingStep() : BuildingStep();
+  if (completing) {
+    if (rowsOut)
+      CompletingStepOnColumn();
+    else if (colsOut)
+      CompletingStepOnRow();
+    else
+      CompletingStep();
+  } else {
+    if (rowsOut)
+      BuildingStepOnColumn();
+    else if (colsOut)
+      BuildingStepOnRow();
+    else
+      BuildingStep();
+  }
 }
 
 // While building, the PC spreads its marks over the best lines that are still open and
