@@ -1,0 +1,178 @@
+// A disk that refuses writes in the middle of a game: the log on a full device, a record
+// file whose new copy cannot be written. Each failure is reported where it happens, the
+// game keeps the state reached so far, and nothing already on disk is lost.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "board/board.h"
+#include "platform/application.h"
+#include "platform/ini_file.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::GameFixture;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+// The device that takes no byte: every write to it fails with ENOSPC.
+constexpr char kFullDevice[] = "/dev/full";
+
+// Caps the size of any file this process writes, the one way to fill the "disk" for
+// a single file that works for root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_handler_;
+};
+
+class FailingDiskTest : public GameFixture {
+ protected:
+  // The log becomes a link to the full device, as if the disk had filled up.
+  void FillTheDiskUnderTheLog() {
+    fs::remove(LogPath());
+    fs::create_symlink(kFullDevice, LogPath());
+  }
+  int MarkedCells(bool pc) {
+    int n = 0;
+    for (int i = 1; i <= 25; ++i) n += board::IsMarked(pc ? *Body().lblPPos[i] : *Body().lblPos[i]);
+    return n;
+  }
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  void EndGame(int yours, int pcs) {
+    Body().YourBingo = yours;
+    Body().PCBingo = pcs;
+    Fe().Queue("click btnCenter");
+    platform::Application().Dispatch([&] { Body().FinishGame(); });
+    EXPECT_EQ(Fe().Pending(), 0u);
+  }
+};
+
+TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) {
+  WriteIni("[MODE0]\r\nWIN=3\r\n");
+  const std::string record = ReadBytes(IniPath());
+  auto& b = Launch();
+  FillAndStart();
+  const std::string log = ReadBytes(LogPath());
+  FillTheDiskUnderTheLog();
+
+  // A call: nothing is marked and the PC does not reply.
+  const int cell = CellOf(1);
+  Do("click lblPos" + std::to_string(cell));
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("No space left on device"), std::string::npos)
+      << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_EQ(MarkedCells(false), 0);
+  EXPECT_EQ(MarkedCells(true), 0);
+
+  // A quit: the game stays in play as it was.
+  Do("click btnStart", {"click btnLeft"});
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 2u);
+  EXPECT_TRUE(b.Started);
+  EXPECT_FALSE(b.Finished);
+  EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
+  EXPECT_TRUE(b.lblHide.Visible());
+
+  // Room again: the same call goes through, after the lines the log already held.
+  fs::remove(LogPath());
+  WriteBytes(LogPath(), log);
+  Do("click lblPos" + std::to_string(cell));
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 2u);
+  EXPECT_TRUE(board::IsMarked(*b.lblPos[cell]));
+  EXPECT_EQ(ReadBytes(LogPath()).substr(0, log.size()), log);
+  EXPECT_EQ(LogLines()[3], "You:" + std::to_string(cell) + "-1");
+  EXPECT_EQ(ReadBytes(IniPath()), record);
+}
+
+TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRecovers) {
+  WriteIni("[MODE0]\r\nWIN=3\r\n");
+  const std::string record = ReadBytes(IniPath());
+  auto& b = Launch();
+  FillAndStart();
+  FillTheDiskUnderTheLog();
+  const std::size_t dialogs = Fe().Dialogs().size();
+  EndGame(5, 0);
+
+  // The log opened, the cover went and the notice was shown; its outcome line found no
+  // room, so neither the counter nor the button changed.
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("No space left on device"), std::string::npos);
+  EXPECT_EQ(Fe().Dialogs().size(), dialogs + 1);
+  EXPECT_TRUE(b.Finished);
+  EXPECT_FALSE(b.lblHide.Visible());
+  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：3");
+  EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
+  EXPECT_EQ(ReadBytes(IniPath()), record);
+
+  // The game is over: the button resets, and the next start replaces the link by a log.
+  Do("click btnStart");
+  EXPECT_FALSE(b.Started);
+  FillAndStart();
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_FALSE(fs::is_symlink(LogPath()));
+  EXPECT_EQ(LogLines().size(), 3u);
+  EndGame(5, 0);
+  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
+  EXPECT_EQ(platform::TIniFile(IniPath()).ReadInteger("MODE0", "WIN", 0), 4);
+}
+
+// The record's new copy cannot be written: the file is larger than the disk lets any
+// file grow, while the log is small enough.
+TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
+  WriteIni("; " + std::string(64 * 1024, 'p') + "\r\n[MAIN]\r\nNAME=花子\r\n[MODE0]\r\nWIN=3\r\n");
+  const std::string record = ReadBytes(IniPath());
+  const std::set<std::string> files = {"Bingo.ini"};
+  FileSizeLimit limit(4096);
+
+  // At start-up: a new name cannot be stored; the start-up stops there.
+  auto& b = Launch({"type edtName 太郎", "key edtName Enter"});
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("Could not write to " + IniPath() + ": File too large"),
+            std::string::npos)
+      << Fe().ErrorBoxes()[0];
+  EXPECT_EQ(b.PlayerName, "太郎");
+  EXPECT_EQ(b.lblYourName.Caption(), "");
+  EXPECT_EQ(ReadBytes(IniPath()), record);
+  EXPECT_EQ(Listing(), files);
+
+  // At a game end: the counter shows the win, the file keeps the old count, and the log
+  // has the outcome but not the closing line.
+  FillAndStart();
+  EndGame(5, 0);
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 2u);
+  EXPECT_NE(Fe().ErrorBoxes()[1].find("File too large"), std::string::npos);
+  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
+  EXPECT_EQ(LogLines().back(), "勝ち");
+  EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
+  EXPECT_EQ(ReadBytes(IniPath()), record);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"Bingo.ini", "bingo.log"}));
+}
+
+}  // namespace
