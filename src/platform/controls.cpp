@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/application.h"
 #include "platform/cp932.h"
@@ -172,8 +173,14 @@ bool TEdit::AcceptsChar(const std::string& ch) const {
 
 bool TEdit::Accepts(const std::string& candidate) const {
   if (!utf8::IsValid(candidate)) return false;
+  // A refused character is never added; but one the program put there (a name read from
+  // the record file may hold a tab, or a byte no character stands for) stays while the
+  // user edits around it, or the field would refuse every key until it is deleted.
+  std::map<std::string, int> held;
+  for (const auto& ch : utf8::Split(text_))
+    if (!AcceptsChar(ch)) ++held[ch];
   for (const auto& ch : utf8::Split(candidate))
-    if (!AcceptsChar(ch)) return false;
+    if (!AcceptsChar(ch) && held[ch]-- <= 0) return false;
   if (max_length_ <= 0) return true;
   const std::size_t bytes = cp932::ByteLength(candidate);
   // The limit stops typing, never deleting: a longer text set by the program can

@@ -196,7 +196,8 @@ class TEdit : public TControl {
   void SelectAll();
 
   // Whether `candidate` may stand in the field after a user's edit: every character is
-  // one code page 932 can store and no control character, and it fits MaxLength.
+  // one code page 932 can store and no control character (or was in the text already),
+  // and it fits MaxLength.
   bool Accepts(const std::string& candidate) const;
   // Types text as a person does, character by character, replacing the selection;
   // characters the field refuses are dropped. Returns how many were taken.

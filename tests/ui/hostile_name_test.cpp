@@ -1,0 +1,160 @@
+// Names made to break the files: control characters, quotes, brackets, "=" and ";",
+// typed, pasted or found in the record file. None can add a line or a section to
+// "Bingo.ini" or a line to "bingo.log", and what is stored reads back as stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "files/record_file.h"
+#include "platform/application.h"
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
+#include "support/game_fixture.h"
+#include "ui/sub/sub.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testsupport::GameFixture;
+using testsupport::ReadBytes;
+namespace fs = std::filesystem;
+
+class HostileNameTest : public GameFixture {
+ protected:
+  void Restart() {
+    body_.reset();
+    platform::Application().Reset();
+    fs::remove(IniPath());
+    fs::remove(LogPath());
+  }
+  // Plays a whole game and checks that the log holds the start line with the name as
+  // entered, and otherwise only lines of the game's own forms.
+  void ExpectAWholeGameLogsOneLinePerEvent(const std::string& what) {
+    FillAndStart();
+    PlayToEnd();
+    const std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 5u) << what;
+    // A character code page 932 cannot hold is written as "?".
+    EXPECT_EQ(log[0], platform::cp932::ToUtf8(
+                          platform::cp932::FromUtf8Lossy(Body().PlayerName + "さん\u3000Start!")))
+        << what;
+    EXPECT_EQ(log[1], "Mod1") << what;
+    EXPECT_TRUE(std::regex_match(log[2], std::regex("[A-Y]{25}"))) << what;
+    const std::regex call("(You|PC):[0-9]+-[0-9]+");
+    for (std::size_t i = 3; i + 2 < log.size(); ++i)
+      EXPECT_TRUE(std::regex_match(log[i], call)) << what << ": " << log[i];
+    EXPECT_EQ(log.back(), "終了") << what;
+    // No byte of a line end anywhere but at the ends of those lines.
+    std::size_t breaks = 0;
+    for (char c : ReadBytes(LogPath())) breaks += c == '\r' || c == '\n';
+    EXPECT_EQ(breaks, 2 * log.size()) << what;
+  }
+};
+
+// Typed as a person types: what the field refuses is dropped, the rest is the name.
+TEST_F(HostileNameTest, TypedNamesStayOneValueOfOneLine) {
+  struct Case {
+    std::string typed;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"a\rb\nc", "abc"},            // line ends
+      {"a\0b"s, "ab"},               // NUL
+      {"\t\x01\x1b\x7f[S]", "[S]"},  // other control characters
+      {"x\u2028y\u0085z", "xyz"},    // line separators of other systems
+      {"\"太郎\"", "\"太郎\""},      // quotes that reading would strip
+      {"  'q'  ", "  'q'  "},        // blanks that reading would trim
+      {"[MODE0]", "[MODE0]"},        // a section header
+      {"NAME=[x]", "NAME=[x]"},      // an entry
+      {"a=b;c]", "a=b;c]"},          // separators and a comment mark
+      {"；＝［］", "；＝［］"},      // their full-width forms
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.typed);
+    Restart();
+    auto& b = Launch({"type edtName " + c.typed, "key edtName Enter"});
+    EXPECT_EQ(b.PlayerName, c.name) << what;
+    const std::string stored = files::Trim(c.name);
+    EXPECT_EQ(platform::TIniFile(IniPath()).ReadString("MAIN", "NAME", "?"), stored) << what;
+    const std::string record = ReadBytes(IniPath());
+    ExpectAWholeGameLogsOneLinePerEvent(what);
+    // The game end added its section with one counter after the name's one line.
+    const std::string after = ReadBytes(IniPath());
+    ASSERT_EQ(after.substr(0, record.size()), record) << what;
+    EXPECT_TRUE(std::regex_match(after.substr(record.size()),
+                                 std::regex("\\[MODE0\\]\r\n(WIN|LOSE|DRAW)=1\r\n")))
+        << what << ": " << after;
+    EXPECT_TRUE(record.starts_with("[MAIN]\r\nNAME=")) << what;
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 2) << what;
+    EXPECT_EQ(platform::TIniFile(IniPath()).ReadString("MAIN", "NAME", "?"), stored) << what;
+  }
+}
+
+// The name field: a paste is refused whole if any character of it would be refused;
+// characters the program put into the field can stay while the user edits around them.
+TEST(NameField, RefusesWhatWouldBreakOrNotFitTheFiles) {
+  ui::TfrmSub dialog;
+  platform::TEdit& field = dialog.edtName;
+  struct Case {
+    std::string pasted;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a\nb", false},         {"a\rb", false},   {"a\0b"s, false},     {"a\tb", false},
+      {"\x1b[0m", false},      {"a\x7f", false},  {"a😀", false},        {"a\u2028b", false},
+      {"abcdefghijk", false},  // 11 bytes
+      {"あいうえおか", false}, {"\"[=;]'", true}, {"あいうえお", true}, {"名無し", true},
+  };
+  for (const Case& c : cases) {
+    field.SetText("");
+    EXPECT_EQ(field.UserSetText(c.pasted), c.taken) << testing::PrintToString(c.pasted);
+    EXPECT_EQ(field.Text(), c.taken ? c.pasted : "") << testing::PrintToString(c.pasted);
+  }
+
+  // A name from the record file with a tab and a byte no character stands for.
+  field.SetText("a\tb\uFFFD");
+  field.SetSelection(1, 0);
+  EXPECT_EQ(field.TypeText("x"), 1);
+  EXPECT_EQ(field.Text(), "ax\tb\uFFFD");
+  EXPECT_TRUE(field.UserSetText("ax\tb\uFFFDy"));
+  EXPECT_FALSE(field.UserSetText("ax\t\tb\uFFFDy"));  // a second tab is new
+  EXPECT_FALSE(field.UserSetText("ax\tb\uFFFD\n"));
+}
+
+// Found in the record file: the name is offered and kept as read; kept, it is not
+// written again, and the game end adds only its counter.
+TEST_F(HostileNameTest, NamesFoundInTheRecordFileAreKeptAsRead) {
+  struct Case {
+    std::string stored;  // the bytes after "NAME="
+    std::string name;
+  };
+  const Case cases[] = {
+      {"ab\0cd"s, "ab\0cd"s},
+      {"x\tWIN=99", "x\tWIN=99"},
+      {"\x1b[31m[MODE1]", "[31m[MODE1]"},  // ESC is a blank at a value's end
+      {"\"[MAIN]\"", "[MAIN]"},            // matching quotes are taken off
+      {"a\x82\xFF"
+       "b",
+       "a\uFFFD\uFFFDb"},
+      {" ; = ", "; ="},
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.stored);
+    Restart();
+    testsupport::WriteBytes(IniPath(), "[MAIN]\r\nNAME=" + c.stored + "\r\n");
+    const std::string record = ReadBytes(IniPath());
+    auto& b = Launch({"key edtName Enter"});
+    EXPECT_EQ(b.PlayerName, c.name) << what;
+    EXPECT_EQ(ReadBytes(IniPath()), record) << what;
+    ExpectAWholeGameLogsOneLinePerEvent(what);
+    const std::string after = ReadBytes(IniPath());
+    ASSERT_EQ(after.substr(0, record.size()), record) << what;
+    EXPECT_TRUE(std::regex_match(after.substr(record.size()),
+                                 std::regex("\\[MODE0\\]\r\n(WIN|LOSE|DRAW)=1\r\n")))
+        << what;
+  }
+}
+
+}  // namespace
