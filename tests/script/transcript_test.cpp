@@ -76,13 +76,15 @@ TEST(Transcript, SameSeedSameGame) {
   testsupport::TempDir a, b;
   RunScript(a.Path(), script, 99);
   RunScript(b.Path(), script, 99);
-  EXPECT_EQ(testsupport::ReadBytes(a.File("bingo.log")), testsupport::ReadBytes(b.File("bingo.log")));
+  EXPECT_EQ(testsupport::ReadBytes(a.File("bingo.log")),
+            testsupport::ReadBytes(b.File("bingo.log")));
 }
 
 // Lines that cannot apply stop the script with their line number and status 1.
 TEST(Transcript, BadLinesAreClearErrors) {
+  using namespace std::string_literals;
   struct {
-    const char* script;
+    std::string script;
     const char* message;
   } cases[] = {
       {"key edtName Enter\nclick btnNope\n", "line 2: no control btnNope"},
@@ -97,6 +99,12 @@ TEST(Transcript, BadLinesAreClearErrors) {
        "line 4: the program has ended"},
       {"click\n", "line 1: expected a control name"},
       {"type edtName \xff\n", "line 1: not valid UTF-8"},
+      // Hostile lines: an overflowing number, a NUL, a huge name, a lone key word.
+      {"key edtName Enter\nselect rdgMode 99999999999\n", "line 2: expected an item number"},
+      {"key edtName Enter\nclick btn\0Start\n"s, "line 2: expected a control name"},
+      {"click lblPos1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+       "line 1: expected a control name"},
+      {"type\n", "line 1: expected a control name"},
   };
   for (const auto& c : cases) {
     testsupport::TempDir dir;
