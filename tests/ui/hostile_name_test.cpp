@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "files/record_file.h"
 #include "platform/application.h"
@@ -20,6 +20,29 @@ using namespace std::string_literals;
 using testsupport::GameFixture;
 using testsupport::ReadBytes;
 namespace fs = std::filesystem;
+
+bool Digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "You:" or "PC:", a cell index, "-", a number.
+bool IsCallLine(std::string_view line) {
+  for (std::string_view prefix : {"You:", "PC:"}) {
+    if (!line.starts_with(prefix)) continue;
+    line.remove_prefix(prefix.size());
+    const std::size_t dash = line.find('-');
+    return dash != std::string_view::npos && Digits(line.substr(0, dash)) &&
+           Digits(line.substr(dash + 1));
+  }
+  return false;
+}
+
+// What a first game end adds to the record: its mode's section with one counter.
+bool IsFirstCounter(const std::string& added) {
+  for (const char* key : {"WIN", "LOSE", "DRAW"})
+    if (added == "[MODE0]\r\n" + std::string(key) + "=1\r\n") return true;
+  return false;
+}
 
 class HostileNameTest : public GameFixture {
  protected:
@@ -41,10 +64,10 @@ class HostileNameTest : public GameFixture {
                           platform::cp932::FromUtf8Lossy(Body().PlayerName + "さん\u3000Start!")))
         << what;
     EXPECT_EQ(log[1], "Mod1") << what;
-    EXPECT_TRUE(std::regex_match(log[2], std::regex("[A-Y]{25}"))) << what;
-    const std::regex call("(You|PC):[0-9]+-[0-9]+");
+    EXPECT_EQ(log[2].size(), 25u) << what;
+    EXPECT_EQ(log[2].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXY"), std::string::npos) << what;
     for (std::size_t i = 3; i + 2 < log.size(); ++i)
-      EXPECT_TRUE(std::regex_match(log[i], call)) << what << ": " << log[i];
+      EXPECT_TRUE(IsCallLine(log[i])) << what << ": " << log[i];
     EXPECT_EQ(log.back(), "終了") << what;
     // No byte of a line end anywhere but at the ends of those lines.
     std::size_t breaks = 0;
@@ -83,9 +106,7 @@ TEST_F(HostileNameTest, TypedNamesStayOneValueOfOneLine) {
     // The game end added its section with one counter after the name's one line.
     const std::string after = ReadBytes(IniPath());
     ASSERT_EQ(after.substr(0, record.size()), record) << what;
-    EXPECT_TRUE(std::regex_match(after.substr(record.size()),
-                                 std::regex("\\[MODE0\\]\r\n(WIN|LOSE|DRAW)=1\r\n")))
-        << what << ": " << after;
+    EXPECT_TRUE(IsFirstCounter(after.substr(record.size()))) << what << ": " << after;
     EXPECT_TRUE(record.starts_with("[MAIN]\r\nNAME=")) << what;
     EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 2) << what;
     EXPECT_EQ(platform::TIniFile(IniPath()).ReadString("MAIN", "NAME", "?"), stored) << what;
@@ -151,9 +172,7 @@ TEST_F(HostileNameTest, NamesFoundInTheRecordFileAreKeptAsRead) {
     ExpectAWholeGameLogsOneLinePerEvent(what);
     const std::string after = ReadBytes(IniPath());
     ASSERT_EQ(after.substr(0, record.size()), record) << what;
-    EXPECT_TRUE(std::regex_match(after.substr(record.size()),
-                                 std::regex("\\[MODE0\\]\r\n(WIN|LOSE|DRAW)=1\r\n")))
-        << what;
+    EXPECT_TRUE(IsFirstCounter(after.substr(record.size()))) << what;
   }
 }
 
