@@ -163,15 +163,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      // The median of repetitions where there are any, else the one run.
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type == Run::RT_Iteration || median)
-        if (!times_.count(r.run_name.str()) || median)
-          times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration ? !times_.count(r.run_name.str()) : median)
+        times_[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n");
+    std::printf("\n%-34s %12s %12s %7s %7s  %s\n", "against its floor", "real us", "floor us",
+                "real x", "cpu x", "goal");
     Ratio("BM_Turn/0/real_time", "BM_TurnFloor/real_time", "turn, mode 0", 1.5);
     Ratio("BM_Turn/1/real_time", "BM_TurnFloor/real_time", "turn, mode 1", 1.5);
     Ratio("BM_Turn/2/real_time", "BM_TurnFloor/real_time", "turn, mode 2", 1.5);
@@ -182,13 +183,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  struct Times {
+    double real, cpu;
+  };
   void Ratio(const std::string& what, const std::string& floor, const char* label, double goal) {
-    if (!times_.count(what) || !times_.count(floor) || times_[floor] <= 0) return;
-    const double ratio = times_[what] / times_[floor];
-    std::printf("%-36s %10.2f us / floor %8.2f us = %.2f x floor (goal <= %.1f)\n", label,
-                times_[what], times_[floor], ratio, goal);
+    if (!times_.count(what) || !times_.count(floor)) return;
+    const Times& t = times_[what];
+    const Times& f = times_[floor];
+    if (f.real <= 0 || f.cpu <= 0) return;
+    std::printf("%-34s %12.2f %12.2f %7.2f %7.2f  <= %.1f\n", label, t.real, f.real,
+                t.real / f.real, t.cpu / f.cpu, goal);
   }
-  std::map<std::string, double> times_;
+  std::map<std::string, Times> times_;
 };
 
 std::string FileSystem() {

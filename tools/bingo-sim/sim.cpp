@@ -562,6 +562,9 @@ void TFileFloor::TwoAppends() {
 }
 
 void TFileFloor::RewriteTurnFile() {
+  // Deleted and created, as the game begins its log: truncating a file that has data
+  // makes ext4 flush it at its next close, which the game never asks for.
+  ::unlink(turn_.c_str());
   int fd = Open(turn_, O_WRONLY | O_CREAT | O_TRUNC);
   Write(fd, kStartBytes);
   Write(fd, kModeBytes);
