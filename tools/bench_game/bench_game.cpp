@@ -19,7 +19,7 @@
 
 namespace {
 
-using bingosim::GameSpec;
+using bingosim::GameSetup;
 using bingosim::TFileFloor;
 using bingosim::TSimulator;
 
@@ -34,15 +34,15 @@ TFileFloor& Floor() {
   return floor;
 }
 
-GameSpec Spec(std::uint64_t n, int mode) {
-  return GameSpec{bingosim::GameSeed(4711, mode, n), mode, bingosim::Policy::Random,
-                  bingosim::First::Player};
+GameSetup Setup(std::uint64_t n, int mode) {
+  return GameSetup{bingosim::GameSeed(4711, mode, n), mode, bingosim::Policy::Random,
+                   bingosim::First::Player};
 }
 
 // A game played once to learn its course: the player's clicks up to, not including, the
 // one on which the game ends, and how many call lines it wrote.
 struct Plan {
-  GameSpec spec;
+  GameSetup setup;
   std::vector<int> cells;
   int callLines = 0;
 };
@@ -52,8 +52,8 @@ const std::vector<Plan>& Plans(int mode) {
   std::vector<Plan>& list = plans[mode];
   if (list.empty()) {
     for (std::uint64_t n = 0; n < 200; ++n) {
-      Plan p{Spec(n, mode), {}, 0};
-      Sim().Begin(p.spec);
+      Plan p{Setup(n, mode), {}, 0};
+      Sim().Begin(p.setup);
       while (!Sim().Body().Finished) {
         const int cell = Sim().ChooseCell();
         Sim().Call(cell);
@@ -73,14 +73,14 @@ template <class Turn>
 void TimeTurns(benchmark::State& state, int mode, Turn turn) {
   const std::vector<Plan>& plans = Plans(mode);
   std::size_t game = 0, next = 0;
-  Sim().Begin(plans[0].spec);  // before the loop: not timed
+  Sim().Begin(plans[0].setup);  // before the loop: not timed
   for (auto _ : state) {
     if (next == plans[game].cells.size()) {
       state.PauseTiming();
       Sim().Quit();
       game = (game + 1) % plans.size();
       next = 0;
-      Sim().Begin(plans[game].spec);
+      Sim().Begin(plans[game].setup);
       state.ResumeTiming();
     }
     turn(plans[game].cells[next++]);
@@ -136,7 +136,7 @@ void BM_TurnFloor(benchmark::State& state) {
 void BM_Game(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   std::uint64_t n = 1000;
-  for (auto _ : state) benchmark::DoNotOptimize(Sim().Play(Spec(n++, mode)));
+  for (auto _ : state) benchmark::DoNotOptimize(Sim().Play(Setup(n++, mode)));
 }
 
 // The bare file operations of the same kind of games: the log begun, its call lines,

@@ -136,16 +136,17 @@ std::string FileSystemOf(const std::string& dir) {
   }
 }
 
-std::string ReplayCommand(const GameSpec& s) {
+std::string ReplayCommand(const GameSetup& s) {
   return std::string("bingo-sim --game-seed ") + Hex(s.seed) + " --mode " + std::to_string(s.mode) +
          " --player " + PolicyName(s.policy) + " --first " + FirstName(s.first);
 }
 
-int ReportFailure(TSimulator& sim, const GameSpec& spec, std::int64_t number,
+int ReportFailure(TSimulator& sim, const GameSetup& setup, std::int64_t number,
                   const std::string& message) {
-  std::cerr << "\nbingo-sim: game " << number << " (" << PolicyName(spec.policy) << " player, mode "
-            << spec.mode << ", seed " << Hex(spec.seed) << ") broke an invariant:\n  " << message
-            << "\n  replay it: " << ReplayCommand(spec) << "\n  its log:\n";
+  std::cerr << "\nbingo-sim: game " << number << " (" << PolicyName(setup.policy)
+            << " player, mode " << setup.mode << ", seed " << Hex(setup.seed)
+            << ") broke an invariant:\n  " << message << "\n  replay it: " << ReplayCommand(setup)
+            << "\n  its log:\n";
   std::cerr << sim.LogText() << "\n";
   return 1;
 }
@@ -183,17 +184,17 @@ class Progress {
 
 int ReplayOne(const Options& o) {
   TSimulator sim;
-  const GameSpec spec{o.gameSeed, o.modes[0], o.policies[0], o.first};
+  const GameSetup setup{o.gameSeed, o.modes[0], o.policies[0], o.first};
   try {
-    const GameResult r = sim.Play(spec);
-    std::cout << "game seed " << Hex(spec.seed) << ", mode " << spec.mode << ", "
-              << PolicyName(spec.policy) << " player, " << (r.playerFirst ? "player" : "PC")
+    const GameResult r = sim.Play(setup);
+    std::cout << "game seed " << Hex(setup.seed) << ", mode " << setup.mode << ", "
+              << PolicyName(setup.policy) << " player, " << (r.playerFirst ? "player" : "PC")
               << " first: " << OutcomeName(r.outcome) << ", " << r.yourBingo << " lines to "
               << r.pcBingo << ", " << r.calls << " calls; every check passed\n";
     // The log as the reset left it: the finished game.
     std::cout << sim.LogText();
   } catch (const SimFailure& f) {
-    return ReportFailure(sim, spec, 0, f.message);
+    return ReportFailure(sim, setup, 0, f.message);
   }
   return 0;
 }
@@ -214,18 +215,18 @@ int Run(const Options& o) {
       t.policy = policy;
       t.mode = mode;
       for (std::int64_t n = 0; n < o.games; ++n) {
-        const GameSpec spec{GameSeed(o.seed, mode, static_cast<std::uint64_t>(n)), mode, policy,
-                            o.first};
+        const GameSetup setup{GameSeed(o.seed, mode, static_cast<std::uint64_t>(n)), mode, policy,
+                              o.first};
         GameResult r;
         const Clock::time_point start = Clock::now();
         try {
-          r = sim.Play(spec);
+          r = sim.Play(setup);
         } catch (const SimFailure& f) {
           progress.Done();
-          return ReportFailure(sim, spec, n, f.message);
+          return ReportFailure(sim, setup, n, f.message);
         } catch (const std::exception& e) {
           progress.Done();
-          return ReportFailure(sim, spec, n, std::string("exception: ") + e.what());
+          return ReportFailure(sim, setup, n, std::string("exception: ") + e.what());
         }
         const Clock::time_point end = Clock::now();
         t.seconds += std::chrono::duration<double>(end - start).count();

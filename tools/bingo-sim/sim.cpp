@@ -262,17 +262,17 @@ void TSimulator::Fail(const std::string& why) const {
   throw SimFailure{why + where};
 }
 
-void TSimulator::Begin(const GameSpec& spec) {
-  spec_ = spec;
+void TSimulator::Begin(const GameSetup& setup) {
+  setup_ = setup;
   clicked_.clear();
   fe_.ClearHistory();
-  platform::RandSeed(spec.seed);
-  rng_ = spec.seed ^ 0x6A09E667F3BCC909ull;
-  playerFirst_ =
-      spec.first == First::Player || (spec.first == First::Random && (SplitMix64(rng_++) & 1) == 0);
+  platform::RandSeed(setup.seed);
+  rng_ = setup.seed ^ 0x6A09E667F3BCC909ull;
+  playerFirst_ = setup.first == First::Player ||
+                 (setup.first == First::Random && (SplitMix64(rng_++) & 1) == 0);
   ui::TfrmBody& b = *body_;
   if (b.Started) Fail("a game is still in play at the start of the next");
-  if (b.rdgMode.ItemIndex() != spec.mode) Act(selectMode_[spec.mode], {});
+  if (b.rdgMode.ItemIndex() != setup.mode) Act(selectMode_[setup.mode], {});
   Act(clickAuto_, {{&clickLeft_, &kAutoQuestion}});
   if (b.NextNumber != 26) Fail("the auto-fill left the card unfilled");
   const std::string turnQuestion = b.PlayerName + kTurnQuestion;
@@ -292,7 +292,7 @@ int TSimulator::ChooseCell() {
     if (!marked[i]) open[openCount++] = i;
   }
   if (openCount == 0) Fail("the game goes on with every cell of the player's card marked");
-  if (spec_.policy == Policy::Random) {
+  if (setup_.policy == Policy::Random) {
     const std::uint64_t n = static_cast<std::uint64_t>(openCount);
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
     std::uint64_t x;
@@ -337,8 +337,8 @@ void TSimulator::Call(int cell) {
   answerCount_ = answerNext_ = 0;
 }
 
-GameResult TSimulator::Play(const GameSpec& spec) {
-  Begin(spec);
+GameResult TSimulator::Play(const GameSetup& setup) {
+  Begin(setup);
   while (!body_->Finished) {
     if (clicked_.size() >= 25) Fail("the game did not end after 25 calls of the player");
     Call(ChooseCell());
@@ -380,7 +380,7 @@ void TSimulator::CheckGame(GameResult& result) {
   if (lines.size() < 6) Fail("the log has only " + std::to_string(lines.size()) + " lines");
   if (lines[0] != b.PlayerName + "さん\u3000Start!")
     Fail("bad start line: " + std::string(lines[0]));
-  if (lines[1] != "Mod" + std::to_string(spec_.mode + 1))
+  if (lines[1] != "Mod" + std::to_string(setup_.mode + 1))
     Fail("bad mode line: " + std::string(lines[1]));
 
   // The card line decodes to the PC's card as drawn, which the game did not change.
@@ -473,16 +473,16 @@ void TSimulator::CheckGame(GameResult& result) {
     Fail("the log ends \"" + std::string(lines[endLine]) + "\", \"" +
          std::string(lines[endLine + 1]) + "\" for a " + OutcomeName(outcome));
 
-  std::array<std::int32_t, 3>& expected = record_[static_cast<std::size_t>(spec_.mode)];
+  std::array<std::int32_t, 3>& expected = record_[static_cast<std::size_t>(setup_.mode)];
   ++expected[static_cast<std::size_t>(outcome)];
   static constexpr const char* kKeys[3] = {kOutcomeTexts[0].key, kOutcomeTexts[1].key,
                                            kOutcomeTexts[2].key};
-  const std::array<std::int32_t, 3> stored = RecordCounters(ReadFile(iniPath_), spec_.mode, kKeys);
+  const std::array<std::int32_t, 3> stored = RecordCounters(ReadFile(iniPath_), setup_.mode, kKeys);
   for (int o = 0; o < 3; ++o) {
     // A key appears with the first game of its outcome.
     const std::int32_t want = expected[static_cast<std::size_t>(o)];
     if (stored[static_cast<std::size_t>(o)] != (want == 0 ? -1 : want))
-      Fail("the record's MODE" + std::to_string(spec_.mode) + "/" + kKeys[o] + " is " +
+      Fail("the record's MODE" + std::to_string(setup_.mode) + "/" + kKeys[o] + " is " +
            std::to_string(stored[static_cast<std::size_t>(o)]) + ", expected " +
            std::to_string(want));
   }

@@ -23,7 +23,7 @@ const char* OutcomeName(Outcome o);
 
 // One game, fully determined: the seed drives both the game's random generator and the
 // player's own choices.
-struct GameSpec {
+struct GameSetup {
   std::uint64_t seed = 0;
   int mode = 0;
   Policy policy = Policy::Random;
@@ -72,11 +72,11 @@ class TSimulator {
 
   // Plays one whole game, checks it and resets the window for the next one. Throws
   // SimFailure.
-  GameResult Play(const GameSpec& spec);
+  GameResult Play(const GameSetup& setup);
 
   // The steps of Play, for benchmarks.
   // Fills the card, selects the mode, starts and answers the turn-order question.
-  void Begin(const GameSpec& spec);
+  void Begin(const GameSetup& setup);
   // The cell the player calls next, by its policy.
   int ChooseCell();
   // The player's click on its cell; answers the result notice if the game ends.
@@ -128,7 +128,7 @@ class TSimulator {
   std::string lastComment_;   // its lblSub2, if shown
 
   // The game under way.
-  GameSpec spec_;
+  GameSetup setup_;
   std::uint64_t rng_ = 0;  // the player's own generator
   bool playerFirst_ = true;
   std::array<std::string, 26> pcCard_;  // the PC's card as drawn
