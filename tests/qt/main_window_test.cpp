@@ -2,6 +2,8 @@
 // real clicks reach the game's handlers.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +34,8 @@ class QtMainWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   }
   void TearDown() override {
+    // The window goes while the front end still hears of it.
+    body_owner.reset();
     Application().SetFrontEnd(nullptr);
     Application().Reset();
   }
@@ -45,7 +49,8 @@ class QtMainWindowTest : public ::testing::Test {
   }
 
   platform::qt::TQtFrontEnd fe;
-  ui::TfrmBody body;
+  std::unique_ptr<ui::TfrmBody> body_owner = std::make_unique<ui::TfrmBody>();
+  ui::TfrmBody& body = *body_owner;
   QWidget* window = nullptr;
 };
 
