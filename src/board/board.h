@@ -19,6 +19,7 @@ inline constexpr int kDiagTopLeft = 1, kDiagTopRight = 2;
 inline constexpr int kFirstRow = 3, kLastRow = 7, kFirstCol = 8, kLastCol = 12;
 
 // The cells of each line, in order along it.
+// clang-format off
 inline constexpr int kLineCells[kLineCount + 1][5] = {
     {},
     {1, 7, 13, 19, 25},   // 1: diagonal from the top-left
@@ -63,6 +64,8 @@ inline constexpr int kCrossCells[8][13] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 4, 1, 5},        // 6
     {0, 0, 0, 0, 0, 0, 0, 0, 23, 22, 24, 21, 25},   // 7
 };
+
+// clang-format on
 
 int CrossCell(int first, int second);
 

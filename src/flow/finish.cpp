@@ -29,8 +29,8 @@ inline constexpr OutcomeText kOutcomes[] = {
      "勝ち乗り数："},
     {"さんの負けです。", "ダメダメだね。クスクス…", files::kLoseLine, files::kKeyLose,
      "負け負け数："},
-    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine,
-     files::kKeyDraw, "引き分け数："},
+    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine, files::kKeyDraw,
+     "引き分け数："},
 };
 
 // Decided by the counts alone, whoever made the last call.

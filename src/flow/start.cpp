@@ -15,7 +15,7 @@ namespace {
 
 inline constexpr const char* kCoverCaptions[] = {
     "見ないで下さい…", "見ちゃイヤッ！", "見るな、コラッ！",
-    "見せません！",   "見んなって！",   "見ない見ない！",
+    "見せません！",    "見んなって！",   "見ない見ない！",
 };
 
 // The PC's opening call: a draw of 0..20 picks a cell of a diagonal, the centre most

@@ -10,10 +10,11 @@ std::string ColorName(TColor c) {
     const char* name;
   };
   static constexpr Named kNames[] = {
-      {clWhite, "clWhite"}, {clBlack, "clBlack"},   {clRed, "clRed"},
-      {clGray, "clGray"},   {clSilver, "clSilver"}, {clBlue, "clBlue"},
-      {clGreen, "clGreen"}, {clOlive, "clOlive"},   {clBtnFace, "clBtnFace"},
-      {clWindowText, "clWindowText"},
+      {clWhite, "clWhite"},     {clBlack, "clBlack"},
+      {clRed, "clRed"},         {clGray, "clGray"},
+      {clSilver, "clSilver"},   {clBlue, "clBlue"},
+      {clGreen, "clGreen"},     {clOlive, "clOlive"},
+      {clBtnFace, "clBtnFace"}, {clWindowText, "clWindowText"},
   };
   for (const auto& n : kNames)
     if (n.color == c) return n.name;

@@ -15,7 +15,8 @@ class EAbort : public std::runtime_error {
 // A failed operation on a text file; carries the system's error code.
 class EInOutError : public std::runtime_error {
  public:
-  EInOutError(int code, const std::string& message) : std::runtime_error(message), ErrorCode(code) {}
+  EInOutError(int code, const std::string& message)
+      : std::runtime_error(message), ErrorCode(code) {}
   int ErrorCode;
 };
 

@@ -39,8 +39,7 @@ TControl* TForm::ControlAt(int x, int y) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
     if (!c->Visible()) continue;
-    if (x >= c->Left() && x < c->Left() + c->Width() && y >= c->Top() &&
-        y < c->Top() + c->Height())
+    if (x >= c->Left() && x < c->Left() + c->Width() && y >= c->Top() && y < c->Top() + c->Height())
       return c;
   }
   return nullptr;

@@ -4,7 +4,7 @@
 namespace platform {
 
 // The program's one pseudo-random sequence.
-void Randomize();                   // seeds from the clock, unless a seed is fixed
+void Randomize();  // seeds from the clock, unless a seed is fixed
 // From now on Randomize() seeds with `seed` instead of the clock: tests and tools
 // replay a run this way.
 void FixSeed(std::uint64_t seed);

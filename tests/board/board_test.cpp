@@ -1,10 +1,11 @@
 // The numbering of cells and lines, the crossings and the tallies.
+#include "board/board.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "board/board.h"
 #include "platform/forms.h"
 
 using namespace board;
@@ -34,8 +35,8 @@ TEST(Board, CrossCellIsTheCommonCellOrZero) {
   for (int first = -1; first <= 14; ++first) {
     for (int second = -1; second <= 14; ++second) {
       int expected = 0;
-      const bool defined = first >= 1 && first <= 7 && second >= 3 && second <= 12 &&
-                           !(first >= 3 && second <= 7);
+      const bool defined =
+          first >= 1 && first <= 7 && second >= 3 && second <= 12 && !(first >= 3 && second <= 7);
       if (defined) {
         for (int a : kLineCells[first])
           for (int b : kLineCells[second])
@@ -56,8 +57,8 @@ TEST(Board, TallyCellRaisesTheLinesThroughItForTheExactSideOnly) {
     int cell;
     const char* side;
     int raised;  // lines raised on that side
-  } cases[] = {{13, "Y", 4}, {1, "P", 3}, {7, "Y", 3}, {2, "P", 2}, {13, "y", 0},
-               {13, "PC", 0}, {0, "Y", 0}, {26, "P", 0}};
+  } cases[] = {{13, "Y", 4}, {1, "P", 3},   {7, "Y", 3}, {2, "P", 2},
+               {13, "y", 0}, {13, "PC", 0}, {0, "Y", 0}, {26, "P", 0}};
   for (const auto& c : cases) {
     TBoard b;
     b.TallyCell(c.cell, c.side);

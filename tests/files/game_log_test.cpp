@@ -1,7 +1,8 @@
 // The game log's lines in their exact bytes, and the record file's names.
+#include "files/game_log.h"
+
 #include <gtest/gtest.h>
 
-#include "files/game_log.h"
 #include "files/record_file.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"

@@ -27,8 +27,8 @@ class SetupTest : public GameFixture {
 };
 
 void PrintTo(const SetupTest::Buttons& s, std::ostream* os) {
-  *os << "back=" << s.back << " clear=" << s.clear << " auto=" << s.autofill
-      << " start=" << s.start << " next=" << s.next;
+  *os << "back=" << s.back << " clear=" << s.clear << " auto=" << s.autofill << " start=" << s.start
+      << " next=" << s.next;
 }
 
 // Each step: an action with its answers, then the buttons and NextNumber it leaves.

@@ -21,8 +21,9 @@ class StartTest : public GameFixture {
   }
 };
 
-const std::set<std::string> kCoverCaptions = {"見ないで下さい…", "見ちゃイヤッ！", "見るな、コラッ！",
-                                              "見せません！", "見んなって！", "見ない見ない！"};
+const std::set<std::string> kCoverCaptions = {"見ないで下さい…",  "見ちゃイヤッ！",
+                                              "見るな、コラッ！", "見せません！",
+                                              "見んなって！",     "見ない見ない！"};
 
 TEST_F(StartTest, StartBeginsTheLogAndDrawsThePCCardUnderTheCover) {
   auto& b = Launch({"type edtName 太郎", "key edtName Enter"});

@@ -2,12 +2,11 @@
 // real clicks reach the game's handlers.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 #include "platform/application.h"
 #include "platform/qt/qt_front_end.h"

@@ -68,12 +68,11 @@ TEST_P(NameEntryTest, ShownUntrimmedStoredTrimmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameEntryTest,
-    ::testing::Values(
-        NameCase{nullptr, "太郎", "太郎", "太郎", true},
-        NameCase{"太郎", "  太郎 ", "  太郎 ", "太郎", false},  // equal once trimmed
-        NameCase{"taro", "Taro", "Taro", "Taro", true},         // letter case counts
-        NameCase{"太郎", "   ", "   ", "", true},                // all blanks: stored empty
-        NameCase{nullptr, "名無し", "名無し", nullptr, false}));
+    ::testing::Values(NameCase{nullptr, "太郎", "太郎", "太郎", true},
+                      NameCase{"太郎", "  太郎 ", "  太郎 ", "太郎", false},  // equal once trimmed
+                      NameCase{"taro", "Taro", "Taro", "Taro", true},         // letter case counts
+                      NameCase{"太郎", "   ", "   ", "", true},  // all blanks: stored empty
+                      NameCase{nullptr, "名無し", "名無し", nullptr, false}));
 
 TEST_F(StartupTest, EmptyNameIsShownAloneAndStoredEmpty) {
   WriteIni("[MAIN]\r\nNAME=太郎\r\n");

@@ -24,7 +24,10 @@ TEST_F(WindowTest, ControlsAsCreated) {
   // The cell geometry of both cards.
   struct {
     int n, left, top, pleft;
-  } cells[] = {{1, 24, 56, 448}, {5, 184, 56, 608}, {13, 104, 136, 528}, {21, 24, 216, 448},
+  } cells[] = {{1, 24, 56, 448},
+               {5, 184, 56, 608},
+               {13, 104, 136, 528},
+               {21, 24, 216, 448},
                {25, 184, 216, 608}};
   for (const auto& c : cells) {
     EXPECT_EQ(b.lblPos[c.n]->Left(), c.left);
@@ -53,8 +56,10 @@ TEST_F(WindowTest, ControlsAsCreated) {
     platform::TButton* button;
     const char* caption;
     bool enabled;
-  } buttons[] = {{&b.btnBack, "1つやりなおす", false}, {&b.btnClear, "全部消しちゃう", false},
-                 {&b.btnStart, "始めるよ！", false},    {&b.btnEnd, "証拠隠滅", true},
+  } buttons[] = {{&b.btnBack, "1つやりなおす", false},
+                 {&b.btnClear, "全部消しちゃう", false},
+                 {&b.btnStart, "始めるよ！", false},
+                 {&b.btnEnd, "証拠隠滅", true},
                  {&b.btnAuto, "お～と", true}};
   for (const auto& c : buttons) {
     EXPECT_EQ(c.button->Caption(), c.caption);
@@ -72,8 +77,8 @@ TEST_F(WindowTest, ControlsAsCreated) {
   // Focus order; labels take none.
   std::vector<std::string> order;
   for (auto* c : b.TabOrderControls()) order.push_back(c->Name());
-  EXPECT_EQ(order, (std::vector<std::string>{"btnBack", "btnClear", "btnStart", "rdgMode",
-                                             "btnEnd", "btnAuto"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"btnBack", "btnClear", "btnStart", "rdgMode", "btnEnd",
+                                             "btnAuto"}));
 }
 
 TEST_F(WindowTest, ClickOnThePCCardPlacesOnThePlayersCellBeforeAGame) {

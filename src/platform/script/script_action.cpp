@@ -95,16 +95,24 @@ std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
     a.kind = ScriptAction::Kind::Key;
     a.control = need_name();
     std::string_view k = NextWord(rest);
-    if (k == "Enter") a.key = VK_RETURN;
-    else if (k == "Space") a.key = VK_SPACE;
-    else if (k == "Escape") a.key = VK_ESCAPE;
-    else if (k == "Backspace") a.key = VK_BACK;
-    else Fail(lineNumber, line, "expected Enter, Space, Escape or Backspace");
+    if (k == "Enter")
+      a.key = VK_RETURN;
+    else if (k == "Space")
+      a.key = VK_SPACE;
+    else if (k == "Escape")
+      a.key = VK_ESCAPE;
+    else if (k == "Backspace")
+      a.key = VK_BACK;
+    else
+      Fail(lineNumber, line, "expected Enter, Space, Escape or Backspace");
     while (!rest.empty()) {
       std::string_view mod = NextWord(rest);
-      if (mod == "shift") a.shift.Shift = true;
-      else if (mod == "ctrl") a.shift.Ctrl = true;
-      else Fail(lineNumber, line, "expected shift or ctrl");
+      if (mod == "shift")
+        a.shift.Shift = true;
+      else if (mod == "ctrl")
+        a.shift.Ctrl = true;
+      else
+        Fail(lineNumber, line, "expected shift or ctrl");
     }
   } else if (verb == "close") {
     a.kind = ScriptAction::Kind::Close;

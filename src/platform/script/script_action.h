@@ -12,9 +12,9 @@ namespace platform::script {
 struct ScriptAction {
   enum class Kind { Click, Select, Type, Key, Close, Dump };
   Kind kind = Kind::Dump;
-  std::string control;  // Click, Select, Type, Key
-  std::string text;     // Type
-  int index = 0;        // Select
+  std::string control;     // Click, Select, Type, Key
+  std::string text;        // Type
+  int index = 0;           // Select
   unsigned short key = 0;  // Key: VK_RETURN, VK_SPACE, VK_ESCAPE or VK_BACK
   TShiftState shift;       // Key
   int line = 0;            // where it came from, for messages
@@ -29,8 +29,8 @@ struct ScriptError {
 };
 
 // Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
-//   click NAME | select NAME N | type NAME TEXT | key NAME Enter|Space|Escape|Backspace [shift] [ctrl]
-//   close | dump | # comment
+//   click NAME | select NAME N | type NAME TEXT | key NAME Enter|Space|Escape|Backspace [shift]
+//   [ctrl] close | dump | # comment
 std::optional<ScriptAction> ParseLine(std::string_view line, int lineNumber);
 
 }  // namespace platform::script

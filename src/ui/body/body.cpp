@@ -142,7 +142,8 @@ void TfrmBody::FormCreate() {
   Started = false;
   // 7. the stored name
   TIniFile ini(AppDir + files::kRecordFileName);
-  const std::string stored = ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
+  const std::string stored =
+      ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
   // 8. ask the name
   std::string entered;
   {

@@ -99,8 +99,7 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void ShowLetters();
   // Marks the first cell of `cells` whose caption is `number`, unless it is marked
   // already, and tallies it for `side`.
-  void CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number,
-                 const std::string& side);
+  void CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number, const std::string& side);
   void CountAndShow();
   void EndTest();
   void ShowRecord(int win, int lose, int draw);

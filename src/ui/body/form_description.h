@@ -55,6 +55,7 @@ using enum TAlignment;
 inline constexpr bool kShown = true, kHidden = false, kEnabled = true, kDisabled = false;
 
 // Everything but the cells, in creation order.
+// clang-format off
 inline constexpr ControlSpec kControls[] = {
     // name          kind    left top  w    h    caption            font              fill            visible  enabled    tab alignment      auto
     {"btnBack",     Button, 264, 24, 137, 33, "1つやりなおす",  kButtonFont,      kNoFill,        kShown,  kDisabled, 0,  taCenter,      false},
@@ -76,6 +77,7 @@ inline constexpr ControlSpec kControls[] = {
     {"lblG",        Label,  112, 336, 0, 40,   "G", LetterFont(platform::clWhite), kNoFill,        kHidden, kEnabled, -1,  taLeftJustify, true},
     {"lblO",        Label,  144, 336, 0, 40,   "O", LetterFont(platform::clOlive), kNoFill,        kHidden, kEnabled, -1,  taLeftJustify, true},
 };
+// clang-format on
 
 inline constexpr const char* kModeItems[] = {"基盤", "基盤＋α", "基盤＋α’"};
 

@@ -43,7 +43,9 @@ TfrmSub::TfrmSub()
   edtName.SetMaxLength(kNameMaxBytes);
 
   btnCenter.OnClick = [this] { btnCenterClick(); };
-  edtName.OnKeyDown = [this](unsigned short& key, TShiftState shift) { edtNameKeyDown(key, shift); };
+  edtName.OnKeyDown = [this](unsigned short& key, TShiftState shift) {
+    edtNameKeyDown(key, shift);
+  };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   OnCreate = [this] { FormCreate(); };
 
