@@ -97,22 +97,17 @@ void TfrmBody::QuitGame() {
   LogFile.Append();
   LogFile.Write(files::kQuitMark);
   LogFile.Close();
-  Started = false;
-  btnBack.SetEnabled(false);
-  btnClear.SetEnabled(false);
-  btnStart.SetEnabled(false);
-  btnAuto.SetEnabled(true);
-  btnStart.SetCaption("始めるよ！");
-  NextNumber = 1;
+  BackToSetup();
   Finished = true;
-  rdgMode.SetEnabled(true);
   lblHide.SetVisible(false);
-  EmptyCards();
-  HideLetters();
 }
 
 void TfrmBody::ResetGame() {
   // Asks nothing; the game is over already. Finished stays true.
+  BackToSetup();
+}
+
+void TfrmBody::BackToSetup() {
   Started = false;
   btnBack.SetEnabled(false);
   btnClear.SetEnabled(false);

@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "platform/application.h"
 #include "platform/ini_file.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -24,28 +25,7 @@ using testsupport::WriteBytes;
 // The device that takes no byte: every write to it fails with ENOSPC.
 constexpr char kFullDevice[] = "/dev/full";
 
-// Caps the size of any file this process writes, the one way to fill the "disk" for
-// a single file that works for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t old_handler_;
-};
+using testsupport::FileSizeLimit;
 
 class FailingDiskTest : public GameFixture {
  protected:

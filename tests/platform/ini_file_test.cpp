@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -411,26 +412,7 @@ TEST(IniFile, UnwritablePlacesRaiseAndReadAsDefaults) {
   EXPECT_EQ(ReadBytes(dir.File("plain")), "[S]\r\nK=5\r\n");
 }
 
-// Caps the size of files this process may write, the one way to make a write fail half
-// way that works for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t old_handler_;
-};
+using testsupport::FileSizeLimit;
 
 TEST(IniFile, FailedWriteLeavesTheOldFileWhole) {
   TempDir dir;

@@ -93,6 +93,8 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void StartGame();
   void QuitGame();
   void ResetGame();
+  // What quit and reset share: the setup state with both cards empty.
+  void BackToSetup();
   void PCOpeningCall();
   void EmptyCards();
   void HideLetters();
