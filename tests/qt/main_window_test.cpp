@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 #include <memory>
 
 #include "platform/application.h"
 #include "platform/qt/qt_front_end.h"
+#include "qt/widget_checks.h"
 #include "ui/body/body.h"
 
 namespace {
@@ -58,24 +58,7 @@ TEST_F(QtMainWindowTest, WidgetTreeMatchesTheControls) {
   EXPECT_EQ(window->size(), QSize(688, 426));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  for (const TControl* c : body.Controls()) {
-    SCOPED_TRACE(c->Name());
-    QWidget* w = Widget(c->Name());
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->isHidden(), !c->Visible());
-    EXPECT_EQ(w->isEnabled(), c->Enabled());
-    auto* l = dynamic_cast<const TLabel*>(c);
-    if (!l || !l->AutoSize()) {
-      EXPECT_EQ(w->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height()));
-    }
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-      EXPECT_EQ(label->text().toStdString(), c->DisplayText());
-      EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-    }
-    if (auto* button = qobject_cast<QPushButton*>(w)) {
-      EXPECT_EQ(button->text().toStdString(), c->DisplayText());
-    }
-  }
+  qttest::ExpectWidgetsMatchControls(*window, body);
   // The counters' heading keeps its right edge at 635 whatever it says.
   body.lblMode.SetCaption("基盤＋α’との戦績");
   EXPECT_EQ(Widget("lblMode")->geometry().right() + 1, 635);

@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/qt/qt_front_end.h"
 #include "qt/sample_forms.h"
+#include "qt/widget_checks.h"
 
 namespace {
 
@@ -94,17 +95,7 @@ TEST_F(QtWidgetsTest, WindowIsFixedWithCaptionIconAndButtonFace) {
 }
 
 TEST_F(QtWidgetsTest, EveryControlHasAWidgetInItsPlaceAndState) {
-  for (const TControl* c : form.Controls()) {
-    SCOPED_TRACE(c->Name());
-    QWidget* w = Widget(c->Name());
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->isHidden(), !c->Visible());
-    EXPECT_EQ(w->isEnabled(), c->Enabled());
-    auto* l = dynamic_cast<const TLabel*>(c);
-    if (!l || !l->AutoSize()) {
-      EXPECT_EQ(w->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height()));
-    }
-  }
+  qttest::ExpectWidgetsMatchControls(*window, form);
 }
 
 TEST_F(QtWidgetsTest, LabelsShowTextColoursAlignmentAndAJapaneseFont) {

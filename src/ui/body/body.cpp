@@ -25,37 +25,37 @@ TArray<std::unique_ptr<TLabel>, 1, 25> MakeCells(TForm& form, const char* prefix
   return cells;
 }
 
-TFont MakeFont(const layout::FontSpec& spec) {
+TFont MakeFont(const layout::FontLook& look) {
   TFont f;
-  f.Height = spec.height;
-  f.Bold = spec.bold;
-  f.Color = spec.color;
+  f.Height = look.height;
+  f.Bold = look.bold;
+  f.Color = look.color;
   return f;
 }
 
-void ApplySpec(TControl& c, const layout::ControlSpec& spec) {
-  c.SetBounds(spec.left, spec.top, spec.width, spec.height);
-  c.SetFont(MakeFont(spec.font));
-  c.SetVisible(spec.visible);
-  c.SetEnabled(spec.enabled);
-  c.SetTabOrder(spec.tab_order);
+void ApplyEntry(TControl& c, const layout::ControlEntry& entry) {
+  c.SetBounds(entry.left, entry.top, entry.width, entry.height);
+  c.SetFont(MakeFont(entry.font));
+  c.SetVisible(entry.visible);
+  c.SetEnabled(entry.enabled);
+  c.SetTabOrder(entry.tab_order);
   if (auto* l = dynamic_cast<TLabel*>(&c)) {
-    l->SetCaption(spec.caption);
-    if (spec.fill == layout::kNoFill)
+    l->SetCaption(entry.caption);
+    if (entry.fill == layout::kNoFill)
       l->SetTransparent(true);
     else
-      l->SetColor(spec.fill);
-    l->SetAlignment(spec.alignment);
-    l->SetCenterVertically(!spec.auto_size);
-    l->SetAutoSize(spec.auto_size);
+      l->SetColor(entry.fill);
+    l->SetAlignment(entry.alignment);
+    l->SetCenterVertically(!entry.auto_size);
+    l->SetAutoSize(entry.auto_size);
   } else if (auto* b = dynamic_cast<TButton*>(&c)) {
-    b->SetCaption(spec.caption);
+    b->SetCaption(entry.caption);
   } else if (auto* r = dynamic_cast<TRadioGroup*>(&c)) {
-    r->SetCaption(spec.caption);
+    r->SetCaption(entry.caption);
   }
 }
 
-void MakeCell(TLabel& cell, int left, int top, const layout::FontSpec& font, TColor fill) {
+void MakeCell(TLabel& cell, int left, int top, const layout::FontLook& font, TColor fill) {
   cell.SetBounds(left, top, layout::kCellSize, layout::kCellSize);
   cell.SetFont(MakeFont(font));
   cell.SetColor(fill);
@@ -102,7 +102,7 @@ TfrmBody::TfrmBody()
     lblPos[n]->OnClick = [this, n] { lblPosClick(n); };
     lblPPos[n]->OnClick = [this, n] { lblPosClick(n); };
   }
-  for (const auto& spec : layout::kControls) ApplySpec(*FindControl(spec.name), spec);
+  for (const auto& entry : layout::kControls) ApplyEntry(*FindControl(entry.name), entry);
   rdgMode.SetItems({layout::kModeItems[0], layout::kModeItems[1], layout::kModeItems[2]});
   rdgMode.SetItemIndex(0);
 

@@ -11,25 +11,25 @@ using platform::TColor;
 
 enum class Kind { Label, Button, RadioGroup };
 
-struct FontSpec {
+struct FontLook {
   int height;  // negative: character height in pixels
   bool bold;
   TColor color;
 };
 
-inline constexpr FontSpec kWindowFont{-19, true, platform::clWindowText};
-inline constexpr FontSpec kButtonFont{-15, true, platform::clWindowText};
-inline constexpr FontSpec kPCCellFont{-19, true, platform::clSilver};
-constexpr FontSpec LetterFont(TColor c) { return {-40, true, c}; }
+inline constexpr FontLook kWindowFont{-19, true, platform::clWindowText};
+inline constexpr FontLook kButtonFont{-15, true, platform::clWindowText};
+inline constexpr FontLook kPCCellFont{-19, true, platform::clSilver};
+constexpr FontLook LetterFont(TColor c) { return {-40, true, c}; }
 
 inline constexpr TColor kNoFill = 0xFFFFFFFFu;  // the window's own background
 
-struct ControlSpec {
+struct ControlEntry {
   const char* name;
   Kind kind;
   int left, top, width, height;  // a right-aligned label gives its right edge as `left`
   const char* caption;
-  FontSpec font;
+  FontLook font;
   TColor fill;
   bool visible;
   bool enabled;
@@ -56,7 +56,7 @@ inline constexpr bool kShown = true, kHidden = false, kEnabled = true, kDisabled
 
 // Everything but the cells, in creation order.
 // clang-format off
-inline constexpr ControlSpec kControls[] = {
+inline constexpr ControlEntry kControls[] = {
     // name          kind    left top  w    h    caption            font              fill            visible  enabled    tab alignment      auto
     {"btnBack",     Button, 264, 24, 137, 33, "1つやりなおす",  kButtonFont,      kNoFill,        kShown,  kDisabled, 0,  taCenter,      false},
     {"btnClear",    Button, 264, 80, 137, 33, "全部消しちゃう", kButtonFont,      kNoFill,        kShown,  kDisabled, 1,  taCenter,      false},

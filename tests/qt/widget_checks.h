@@ -1,0 +1,13 @@
+#pragma once
+#include <QWidget>
+
+#include "platform/forms.h"
+
+namespace qttest {
+
+// Every control of `form` has a widget of its name in `window`, in its place (labels
+// sized to their text aside), with its visibility, Enabled state and text; labels take
+// no focus.
+void ExpectWidgetsMatchControls(const QWidget& window, const platform::TForm& form);
+
+}  // namespace qttest
