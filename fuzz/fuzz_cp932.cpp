@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp932.h"
-#include "platform/utf8.h"
+#include "platform/system/cp932.h"
+#include "platform/system/utf8.h"
 
 namespace {
 

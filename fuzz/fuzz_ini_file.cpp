@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/errors.h"
-#include "platform/ini_file.h"
+#include "platform/system/cp932.h"
+#include "platform/system/errors.h"
+#include "platform/system/ini_file.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Program entry: the Qt window system under our own forms.
 #include <QApplication>
 
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
 #include "ui/body/body.h"
 

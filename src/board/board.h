@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/one_based.h"
+#include "platform/toolkit/controls.h"
+#include "platform/system/one_based.h"
 
 namespace board {
 

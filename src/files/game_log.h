@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/system/text_file.h"
 
 // The game log: one game per file, every line's exact form defined once here.
 namespace files {

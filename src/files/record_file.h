@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ini_file.h"
+#include "platform/system/ini_file.h"
 
 // The record file: the player's name and a win, loss and draw count per thinking mode.
 // These names are the file's keywords; they stay as they are for good.

@@ -3,8 +3,8 @@
 
 #include "files/game_log.h"
 #include "files/record_file.h"
-#include "platform/errors.h"
-#include "platform/ini_file.h"
+#include "platform/system/errors.h"
+#include "platform/system/ini_file.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"
 

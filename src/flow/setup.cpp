@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "files/record_file.h"
-#include "platform/random.h"
+#include "platform/system/random.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"
 

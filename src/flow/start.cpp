@@ -2,8 +2,8 @@
 // a finished one; the flags, not its caption, choose which.
 #include "board/board.h"
 #include "files/game_log.h"
-#include "platform/random.h"
-#include "platform/text_file.h"
+#include "platform/system/random.h"
+#include "platform/system/text_file.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"
 

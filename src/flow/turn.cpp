@@ -1,7 +1,7 @@
 // One turn: the player's call and, unless it ended the game, the PC's reply, both in
 // the same click.
 #include "board/board.h"
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 #include "ui/body/body.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 namespace opponent {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/forms.h"
+#include "platform/toolkit/forms.h"
 
 using namespace board;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "files/record_file.h"
-#include "platform/errors.h"
-#include "platform/text_file.h"
+#include "platform/system/errors.h"
+#include "platform/system/text_file.h"
 #include "support/temp_dir.h"
 
 using namespace files;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "platform/application.h"
-#include "platform/ini_file.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/ini_file.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/random.h"
+#include "platform/system/random.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;

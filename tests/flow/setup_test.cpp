@@ -5,7 +5,7 @@
 #include <set>
 
 #include "board/board.h"
-#include "platform/random.h"
+#include "platform/system/random.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 namespace opponent_test {
 

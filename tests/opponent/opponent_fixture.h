@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "opponent/opponent.h"
-#include "platform/forms.h"
+#include "platform/toolkit/forms.h"
 
 namespace opponent_test {
 

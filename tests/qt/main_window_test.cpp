@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
 #include "qt/widget_checks.h"
 #include "ui/body/body.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/application.h"
-#include "platform/errors.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/errors.h"
 #include "platform/qt/qt_front_end.h"
 #include "qt/sample_forms.h"
 

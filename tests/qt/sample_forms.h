@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/forms.h"
 
 namespace qttest {
 

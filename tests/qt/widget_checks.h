@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "platform/forms.h"
+#include "platform/toolkit/forms.h"
 
 namespace qttest {
 

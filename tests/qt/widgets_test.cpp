@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
 #include "qt/sample_forms.h"
 #include "qt/widget_checks.h"

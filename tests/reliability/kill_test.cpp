@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "files/record_file.h"
-#include "platform/ini_file.h"
+#include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/cp932.h"
+#include "platform/system/cp932.h"
 #include "script_runner.h"
 #include "support/temp_dir.h"
 

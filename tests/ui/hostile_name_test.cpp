@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "files/record_file.h"
-#include "platform/application.h"
-#include "platform/cp932.h"
-#include "platform/ini_file.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/cp932.h"
+#include "platform/system/ini_file.h"
 #include "support/game_fixture.h"
 #include "ui/sub/sub.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/application.h"
-#include "platform/ini_file.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/ini_file.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "board/board.h"
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using platform::clBlack;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 #include "sim.h"
 
 namespace {

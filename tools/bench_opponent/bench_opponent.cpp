@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "opponent/opponent.h"
-#include "platform/errors.h"
-#include "platform/forms.h"
+#include "platform/system/errors.h"
+#include "platform/toolkit/forms.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/application.h"
-#include "platform/exe_path.h"
-#include "platform/random.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/exe_path.h"
+#include "platform/system/random.h"
 #include "platform/script/script_front_end.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"

@@ -10,10 +10,10 @@
 #include <stdexcept>
 
 #include "board/board.h"
-#include "platform/application.h"
-#include "platform/cp932.h"
-#include "platform/exe_path.h"
-#include "platform/random.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/cp932.h"
+#include "platform/system/exe_path.h"
+#include "platform/system/random.h"
 
 namespace bingosim {
 

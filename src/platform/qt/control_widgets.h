@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/toolkit/controls.h"
 
 namespace platform::qt {
 

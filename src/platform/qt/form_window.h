@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/forms.h"
+#include "platform/toolkit/forms.h"
 
 namespace platform::qt {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/forms.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/forms.h"
 
 class QEventLoop;
 class QWidget;

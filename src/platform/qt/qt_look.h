@@ -5,8 +5,8 @@
 #include <QString>
 #include <string>
 
-#include "platform/colors.h"
-#include "platform/controls.h"
+#include "platform/toolkit/colors.h"
+#include "platform/toolkit/controls.h"
 
 // How our controls' colours, fonts and texts look in Qt terms.
 namespace platform::qt {

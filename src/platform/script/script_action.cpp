@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "platform/system/utf8.h"
 
 namespace platform::script {
 namespace {

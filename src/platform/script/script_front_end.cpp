@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 namespace platform::script {
 namespace {

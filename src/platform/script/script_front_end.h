@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/forms.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/forms.h"
 #include "platform/script/script_action.h"
 
 namespace platform::script {

@@ -2,11 +2,11 @@
 
 #include "files/game_log.h"
 #include "files/record_file.h"
-#include "platform/application.h"
-#include "platform/errors.h"
-#include "platform/exe_path.h"
-#include "platform/ini_file.h"
-#include "platform/random.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/errors.h"
+#include "platform/system/exe_path.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/random.h"
 #include "ui/body/form_description.h"
 #include "ui/sub/sub.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/colors.h"
-#include "platform/controls.h"
+#include "platform/toolkit/colors.h"
+#include "platform/toolkit/controls.h"
 
 // The main window as it is created: every control's place, size, caption, font,
 // colours and first state. Kept as data so it reads like the window's description.

@@ -1,8 +1,8 @@
 #include "ui/sub/sub.h"
 
 #include "files/record_file.h"
-#include "platform/exe_path.h"
-#include "platform/ini_file.h"
+#include "platform/system/exe_path.h"
+#include "platform/system/ini_file.h"
 
 namespace ui {
 

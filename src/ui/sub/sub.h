@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/forms.h"
 
 namespace ui {
 

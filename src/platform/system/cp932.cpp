@@ -1,11 +1,11 @@
-#include "platform/cp932.h"
+#include "platform/system/cp932.h"
 
 #include <errno.h>
 #include <iconv.h>
 
 #include <stdexcept>
 
-#include "platform/utf8.h"
+#include "platform/system/utf8.h"
 
 namespace platform::cp932 {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/controls.h"
+#include "platform/toolkit/controls.h"
 
 #include <algorithm>
 #include <map>
 
-#include "platform/application.h"
-#include "platform/cp932.h"
-#include "platform/forms.h"
-#include "platform/utf8.h"
+#include "platform/toolkit/application.h"
+#include "platform/system/cp932.h"
+#include "platform/toolkit/forms.h"
+#include "platform/system/utf8.h"
 
 namespace platform {
 

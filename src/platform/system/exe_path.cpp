@@ -1,4 +1,4 @@
-#include "platform/exe_path.h"
+#include "platform/system/exe_path.h"
 
 #include <unistd.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/ini_file.h"
+#include "platform/system/errors.h"
+#include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace {

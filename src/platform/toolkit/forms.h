@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "platform/toolkit/controls.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "platform/system/ini_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/colors.h"
+#include "platform/toolkit/colors.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "platform/forms.h"
+#include "platform/toolkit/forms.h"
 
 #include <algorithm>
 
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "colors.h"
+#include "platform/toolkit/colors.h"
 
 namespace platform {
 

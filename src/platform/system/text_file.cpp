@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "platform/system/text_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/cp932.h"
-#include "platform/errors.h"
+#include "platform/system/cp932.h"
+#include "platform/system/errors.h"
 
 namespace platform {
 namespace {

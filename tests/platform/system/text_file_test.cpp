@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "platform/system/text_file.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 #include "support/temp_dir.h"
 
 namespace {

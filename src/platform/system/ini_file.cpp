@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "platform/system/ini_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/errors.h"
+#include "platform/system/cp932.h"
+#include "platform/system/errors.h"
 
 // The file, as this class reads and writes it:
 //

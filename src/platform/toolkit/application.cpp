@@ -1,9 +1,9 @@
-#include "platform/application.h"
+#include "platform/toolkit/application.h"
 
 #include <stdexcept>
 
-#include "platform/errors.h"
-#include "platform/forms.h"
+#include "platform/system/errors.h"
+#include "platform/toolkit/forms.h"
 
 namespace platform {
 
