@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/cp932.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/strings.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 #include "ui/sub/sub.h"
 
@@ -99,7 +100,7 @@ TEST_F(HostileNameTest, TypedNamesStayOneValueOfOneLine) {
     Restart();
     auto& b = Launch({"type edtName " + c.typed, "key edtName Enter"});
     EXPECT_EQ(b.PlayerName, c.name) << what;
-    const std::string stored = files::Trim(c.name);
+    const std::string stored = platform::Trim(c.name);
     EXPECT_EQ(platform::TIniFile(IniPath()).ReadString("MAIN", "NAME", "?"), stored) << what;
     const std::string record = ReadBytes(IniPath());
     ExpectAWholeGameLogsOneLinePerEvent(what);

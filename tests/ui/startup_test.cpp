@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/toolkit/application.h"
 #include "platform/system/ini_file.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -121,7 +121,7 @@ TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   std::filesystem::create_directory(IniPath());
   auto& body = Launch({"type edtName 新しい名前", "key edtName Enter"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Bingo.ini"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(body.lblYourName.Caption(), "");
   EXPECT_EQ(body.lblWin.Caption(), "");
   EXPECT_EQ(body.PlayerName, "新しい名前");

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "opponent/opponent.h"
+#include "platform/system/text_file.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
-#include "platform/system/text_file.h"
 
 namespace ui {
 
@@ -105,6 +105,8 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void CountAndShow();
   void EndTest();
   void ShowRecord(int win, int lose, int draw);
+  // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
+  void ShowCounter(int counter, int count);
 };
 
 extern TfrmBody* frmBody;
