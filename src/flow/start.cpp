@@ -48,9 +48,12 @@ void TfrmBody::BeginLog() {
 }
 
 // The PC's card is drawn into its cells and written to the log as its letter code,
-// which closes the log's opening lines.
+// which closes the log's opening lines. The fill draws into empty cells only, and a
+// start that failed at its card line left a card here: without emptying it the next
+// start would keep some of its numbers beside new ones and call some twice.
 void TfrmBody::DrawPCCard() {
   PCCardCode.clear();
+  EmptyPCCard();
   RandomFill(PPosCells, [this](unsigned n) { AddCardLetter(n); });
   LogFile.WriteLn(PCCardCode);
   LogFile.Close();
@@ -108,6 +111,12 @@ void TfrmBody::EmptyCards() {
     PosCells[i]->SetCaption("");
     PosCells[i]->SetFontColor(clBlack);
     PosCells[i]->SetColor(clWhite);
+  }
+  EmptyPCCard();
+}
+
+void TfrmBody::EmptyPCCard() {
+  for (int i = 1; i <= 25; ++i) {
     PPosCells[i]->SetCaption("");
     PPosCells[i]->SetFontColor(clSilver);
     PPosCells[i]->SetColor(clGray);

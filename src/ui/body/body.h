@@ -104,6 +104,7 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void BackToSetup();
   void PCOpeningCall();
   void EmptyCards();
+  void EmptyPCCard();
   void HideLetters();
   void ShowLetters();
   // Marks the first cell of `cells` whose caption is `number`, unless it is marked
