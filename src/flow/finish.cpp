@@ -14,6 +14,7 @@ using namespace platform;
 
 namespace {
 
+// In the order of the counters lblWin, lblLose, lblDraw.
 enum class Outcome { Win, Lose, Draw };
 
 struct OutcomeText {
@@ -21,16 +22,12 @@ struct OutcomeText {
   const char* comment;  // second line of the notice
   const char* log_line;
   const char* key;
-  const char* counter_prefix;
 };
 
 inline constexpr OutcomeText kOutcomes[] = {
-    {"さんの勝ちです。", "まぁ、そこそこやるみたいだね。", files::kWinLine, files::kKeyWin,
-     "勝ち乗り数："},
-    {"さんの負けです。", "ダメダメだね。クスクス…", files::kLoseLine, files::kKeyLose,
-     "負け負け数："},
-    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine, files::kKeyDraw,
-     "引き分け数："},
+    {"さんの勝ちです。", "まぁ、そこそこやるみたいだね。", files::kWinLine, files::kKeyWin},
+    {"さんの負けです。", "ダメダメだね。クスクス…", files::kLoseLine, files::kKeyLose},
+    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine, files::kKeyDraw},
 };
 
 // Decided by the counts alone, whoever made the last call.
@@ -73,8 +70,7 @@ void TfrmBody::FinishGame() {
                                                          : record.Draw;
   // A counter at the top of its range stays there rather than turn negative.
   const std::int32_t n = stored == INT32_MAX ? stored : stored + 1;
-  TLabel* labels[] = {&lblWin, &lblLose, &lblDraw};
-  labels[static_cast<int>(outcome)]->SetCaption(text.counter_prefix + std::to_string(n));
+  ShowCounter(static_cast<int>(outcome), n);
   // 10.
   if (auto section = files::ModeSection(mode)) ini.WriteInteger(*section, text.key, n);
   // 11.

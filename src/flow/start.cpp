@@ -2,6 +2,7 @@
 // a finished one; the flags, not its caption, choose which.
 #include "board/board.h"
 #include "files/game_log.h"
+#include "flow/start_tables.h"
 #include "platform/system/random.h"
 #include "platform/system/text_file.h"
 #include "ui/body/body.h"
@@ -10,31 +11,6 @@
 namespace ui {
 
 using namespace platform;
-
-namespace {
-
-inline constexpr const char* kCoverCaptions[] = {
-    "見ないで下さい…", "見ちゃイヤッ！", "見るな、コラッ！",
-    "見せません！",    "見んなって！",   "見ない見ない！",
-};
-
-// The PC's opening call: a draw of 0..20 picks a cell of a diagonal, the centre most
-// often, the corners least.
-struct OpeningDraw {
-  int last_draw;
-  int cell;
-};
-inline constexpr OpeningDraw kOpeningCells[] = {
-    {4, 13}, {7, 7}, {10, 9}, {13, 17}, {16, 19}, {17, 1}, {18, 5}, {19, 21}, {20, 25},
-};
-
-}  // namespace
-
-int TfrmBody::OpeningCell(int draw) {
-  for (const auto& row : kOpeningCells)
-    if (draw <= row.last_draw) return row.cell;
-  return 13;
-}
 
 void TfrmBody::btnStartClick() {
   if (Started && !Finished)
@@ -51,7 +27,7 @@ void TfrmBody::StartGame() {
   // 2.
   ZeroTallies();
   // 3.-4. the cover, with one of its six captions
-  lblHide.SetCaption(kCoverCaptions[Random(6)]);
+  lblHide.SetCaption(start::kCoverCaptions[Random(start::kCoverCaptionCount)]);
   lblHide.SetVisible(true);
   // 5. the log begun afresh
   const std::string logPath = AppDir + files::kLogFileName;
@@ -82,17 +58,11 @@ void TfrmBody::StartGame() {
 }
 
 void TfrmBody::PCOpeningCall() {
-  const int c = OpeningCell(Random(21));
+  const int c = start::OpeningCell(Random(start::kOpeningDrawRange));
   board::MarkCell(*PPosCells[c]);
   TallyCell(c, board::kSidePC);
   LogPCMove(c);
-  for (int j = 1; j <= 25; ++j) {
-    if (PosCells[j]->Caption() == PPosCells[c]->Caption()) {
-      board::MarkCell(*PosCells[j]);
-      TallyCell(j, board::kSideYou);
-      break;
-    }
-  }
+  CarryOver(PosCells, PPosCells[c]->Caption(), board::kSideYou);
 }
 
 void TfrmBody::QuitGame() {

@@ -3,8 +3,6 @@
 namespace opponent {
 
 void TOpponent::SearchBase() {
-  // Mode 0 plays rows and columns only; the other modes also count and finish diagonals.
-  diagonals_play_ = SelectedMode() != 0;
   CountReaches();
   // With five lines at 4 or 5 the PC stops building and finishes lines; the phase holds
   // for the whole move.

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/ini_file.h"
+#include "platform/toolkit/application.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
@@ -35,9 +35,7 @@ class FailingDiskTest : public GameFixture {
     fs::create_symlink(kFullDevice, LogPath());
   }
   int MarkedCells(bool pc) {
-    int n = 0;
-    for (int i = 1; i <= 25; ++i) n += board::IsMarked(pc ? *Body().lblPPos[i] : *Body().lblPos[i]);
-    return n;
+    return testsupport::CountMarked(pc ? Body().PPosCells : Body().PosCells);
   }
   std::set<std::string> Listing() const {
     std::set<std::string> names;
@@ -68,7 +66,7 @@ TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) 
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_NE(Fe().ErrorBoxes()[0].find("No space left on device"), std::string::npos)
       << Fe().ErrorBoxes()[0];
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_EQ(MarkedCells(false), 0);
   EXPECT_EQ(MarkedCells(true), 0);
 
@@ -171,7 +169,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
 TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   WriteIni("; " + std::string(64 * 1024, 'p') + "\r\n[MAIN]\r\nNAME=花子\r\n[MODE0]\r\nWIN=3\r\n");
   const std::string record = ReadBytes(IniPath());
-  const std::set<std::string> files = {"Bingo.ini"};
+  const std::set<std::string> onlyRecord = {files::kRecordFileName};
   FileSizeLimit limit(4096);
 
   // At start-up: a new name cannot be stored; the start-up stops there.
@@ -183,7 +181,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_EQ(b.PlayerName, "太郎");
   EXPECT_EQ(b.lblYourName.Caption(), "");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), files);
+  EXPECT_EQ(Listing(), onlyRecord);
 
   // At a game end: the counter shows the win, the file keeps the old count, and the log
   // has the outcome but not the closing line.
@@ -196,7 +194,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), (std::set<std::string>{"Bingo.ini", "bingo.log"}));
+  EXPECT_EQ(Listing(), (std::set<std::string>{files::kRecordFileName, files::kLogFileName}));
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ import sys
 import tempfile
 import time
 
-TITLE = "ヌピョラ！"
+# The game's own definitions, handed over by CTest; the defaults serve a run by hand.
+TITLE = os.environ.get("BINGO_APP_CAPTION", "ヌピョラ！")
+RECORD_FILE = os.environ.get("BINGO_RECORD_FILE", "Bingo.ini")
+LOG_FILE = os.environ.get("BINGO_LOG_FILE", "bingo.log")
 
 
 def run(*args, env=None, check=True):
@@ -156,14 +159,14 @@ def main():
         time.sleep(0.2)
         game.shot("6-ended.png")
 
-        log = open(os.path.join(workdir, "bingo.log"), "rb").read().decode("cp932")
+        log = open(os.path.join(workdir, LOG_FILE), "rb").read().decode("cp932")
         lines = log.split("\r\n")
         assert lines[0] == "Testerさん\u3000Start!", lines[0]
         assert lines[1] == "Mod1", lines[1]
         assert lines[3].startswith("You:1-"), lines[3]
         assert lines[-2] == "終了", lines[-3:]
         assert lines[-3] in ("勝ち", "負け", "引き分け"), lines[-3]
-        ini = open(os.path.join(workdir, "Bingo.ini"), "rb").read().decode("cp932")
+        ini = open(os.path.join(workdir, RECORD_FILE), "rb").read().decode("cp932")
         key = {"勝ち": "WIN", "負け": "LOSE", "引き分け": "DRAW"}[lines[-3]]
         assert "NAME=Tester\r\n" in ini, ini
         assert f"[MODE0]\r\n{key}=1\r\n" in ini, ini

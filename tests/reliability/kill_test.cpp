@@ -31,6 +31,7 @@
 
 #include "files/record_file.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -281,8 +282,8 @@ States ExpectedStates(const GameScript& script, const std::optional<std::string>
   for (const RecordWrite& w : script.writes) {
     if (w.name) {
       const std::string stored = ini.ReadString(w.section, w.key, files::kDefaultName);
-      if (files::Trim(script.name) == files::Trim(stored)) continue;
-      ini.WriteString(w.section, w.key, files::Trim(script.name));
+      if (platform::Trim(script.name) == platform::Trim(stored)) continue;
+      ini.WriteString(w.section, w.key, platform::Trim(script.name));
     } else {
       ini.WriteInteger(w.section, w.key, ini.ReadInteger(w.section, w.key, 0) + 1);
     }

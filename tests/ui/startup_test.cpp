@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/toolkit/application.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -127,9 +127,9 @@ TEST_F(StartupTest, PastedNameKeepsThePartThatFits) {
   };
   const Case cases[] = {
       {{"paste edtName abcdefghijkl"}, "abcdefghij"},
-      {{"paste edtName あいうえおか"}, "あいうえお"},     // six kana from an input method
-      {{"paste edtName abcdefghiあ"}, "abcdefghi"},       // never half a character
-      {{"paste edtName 田中\t花子"}, "田中花子"},         // a refused character only
+      {{"paste edtName あいうえおか"}, "あいうえお"},  // six kana from an input method
+      {{"paste edtName abcdefghiあ"}, "abcdefghi"},    // never half a character
+      {{"paste edtName 田中\t花子"}, "田中花子"},      // a refused character only
       {{"paste edtName a😀b"}, "ab"},
       {{"type edtName ab", "paste edtName あいうえお"}, "abあいうえ"},  // after typing
       {{"paste edtName \x01"}, "名無し"},  // nothing to keep: the field is unchanged
@@ -150,7 +150,7 @@ TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   std::filesystem::create_directory(IniPath());
   auto& body = Launch({"type edtName 新しい名前", "key edtName Enter"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Bingo.ini"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(body.lblYourName.Caption(), "");
   EXPECT_EQ(body.lblWin.Caption(), "");
   EXPECT_EQ(body.PlayerName, "新しい名前");

@@ -2,12 +2,14 @@
 
 #include "files/game_log.h"
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/errors.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/random.h"
+#include "platform/system/strings.h"
+#include "platform/toolkit/application.h"
 #include "ui/body/form_description.h"
+#include "ui/caption.h"
 #include "ui/sub/sub.h"
 
 namespace ui {
@@ -88,7 +90,7 @@ TfrmBody::TfrmBody()
       lblN(*this, "lblN"),
       lblG(*this, "lblG"),
       lblO(*this, "lblO") {
-  SetCaption(layout::kWindowCaption);
+  SetCaption(kAppCaption);
   SetClientSize(layout::kClientWidth, layout::kClientHeight);
   SetColor(clBtnFace);
   SetFont(MakeFont(layout::kWindowFont));
@@ -103,7 +105,9 @@ TfrmBody::TfrmBody()
     lblPPos[n]->OnClick = [this, n] { lblPosClick(n); };
   }
   for (const auto& entry : layout::kControls) ApplyEntry(*FindControl(entry.name), entry);
-  rdgMode.SetItems({layout::kModeItems[0], layout::kModeItems[1], layout::kModeItems[2]});
+  std::vector<std::string> items;
+  for (const auto& mode : opponent::kModes) items.push_back(mode.item);
+  rdgMode.SetItems(items);
   rdgMode.SetItemIndex(0);
 
   // The cover lies over the PC's card; a click on it is a click on cell 1.
@@ -158,30 +162,34 @@ void TfrmBody::FormCreate() {
   }
   PlayerName = entered;
   // 10. stored trimmed, and only when it changed
-  if (files::Trim(PlayerName) != files::Trim(stored))
-    ini.WriteString(files::kSectionMain, files::kKeyName, files::Trim(PlayerName));
+  if (Trim(PlayerName) != Trim(stored))
+    ini.WriteString(files::kSectionMain, files::kKeyName, Trim(PlayerName));
   // 11.
   const files::TRecord record = files::ReadRecord(ini, 0);
   // 13.
   lblYourName.SetCaption(PlayerName + "さん");
   lblPCName.SetCaption("短絡的思考知能");
-  lblMode.SetCaption("基盤との戦績");
+  lblMode.SetCaption(opponent::kModes[0].heading);
   ShowRecord(record.Win, record.Lose, record.Draw);
 }
 
 void TfrmBody::ShowRecord(int win, int lose, int draw) {
-  lblWin.SetCaption("勝ち乗り数：" + std::to_string(win));
-  lblLose.SetCaption("負け負け数：" + std::to_string(lose));
-  lblDraw.SetCaption("引き分け数：" + std::to_string(draw));
+  ShowCounter(0, win);
+  ShowCounter(1, lose);
+  ShowCounter(2, draw);
+}
+
+void TfrmBody::ShowCounter(int counter, int count) {
+  TLabel* labels[] = {&lblWin, &lblLose, &lblDraw};
+  labels[counter]->SetCaption(layout::kCounterPrefixes[counter] + std::to_string(count));
 }
 
 void TfrmBody::rdgModeClick() {
-  static constexpr const char* kHeadings[] = {"基盤との戦績", "基盤＋αとの戦績",
-                                              "基盤＋α’との戦績"};
   TIniFile ini(AppDir + files::kRecordFileName);
   const int mode = rdgMode.ItemIndex();
   const files::TRecord record = files::ReadRecord(ini, mode);
-  if (mode >= 0 && mode <= 2) lblMode.SetCaption(kHeadings[mode]);
+  if (const opponent::ThinkingMode* row = opponent::FindMode(mode))
+    lblMode.SetCaption(row->heading);
   ShowRecord(record.Win, record.Lose, record.Draw);
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "opponent/opponent.h"
+#include "platform/system/text_file.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
-#include "platform/system/text_file.h"
 
 namespace ui {
 
@@ -76,8 +76,6 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   // --- start, quit and reset (flow/start.cpp)
   void btnStartClick();
   void AddCardLetter(unsigned number);
-  // The PC's opening call: the cell a draw of 0 to 20 picks.
-  static int OpeningCell(int draw);
 
   // --- the game log (flow/log.cpp)
   void LogYourMove(int index);
@@ -108,6 +106,8 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void CountAndShow();
   void EndTest();
   void ShowRecord(int win, int lose, int draw);
+  // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
+  void ShowCounter(int counter, int count);
 };
 
 extern TfrmBody* frmBody;
