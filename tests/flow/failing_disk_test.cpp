@@ -10,8 +10,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/ini_file.h"
+#include "platform/toolkit/application.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
@@ -138,8 +138,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
     Do("click btnStart", {"click btnLeft"});
   }
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos)
-      << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
   EXPECT_FALSE(b.Started);
   EXPECT_EQ(b.btnStart.Caption(), "始めるよ！");
 

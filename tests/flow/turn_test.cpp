@@ -37,7 +37,8 @@ class TurnTest : public GameFixture {
     int n = 0;
     for (int l = 1; l <= 12; ++l) {
       bool complete = true;
-      for (int c : board::kLineCells[l]) complete = complete && board::IsMarked(*Body().PosCells[c]);
+      for (int c : board::kLineCells[l])
+        complete = complete && board::IsMarked(*Body().PosCells[c]);
       n += complete;
     }
     return n;

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/toolkit/application.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -127,9 +127,9 @@ TEST_F(StartupTest, PastedNameKeepsThePartThatFits) {
   };
   const Case cases[] = {
       {{"paste edtName abcdefghijkl"}, "abcdefghij"},
-      {{"paste edtName あいうえおか"}, "あいうえお"},     // six kana from an input method
-      {{"paste edtName abcdefghiあ"}, "abcdefghi"},       // never half a character
-      {{"paste edtName 田中\t花子"}, "田中花子"},         // a refused character only
+      {{"paste edtName あいうえおか"}, "あいうえお"},  // six kana from an input method
+      {{"paste edtName abcdefghiあ"}, "abcdefghi"},    // never half a character
+      {{"paste edtName 田中\t花子"}, "田中花子"},      // a refused character only
       {{"paste edtName a😀b"}, "ab"},
       {{"type edtName ab", "paste edtName あいうえお"}, "abあいうえ"},  // after typing
       {{"paste edtName \x01"}, "名無し"},  // nothing to keep: the field is unchanged

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "opponent/opponent.h"
+#include "platform/system/text_file.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
-#include "platform/system/text_file.h"
 
 namespace ui {
 
