@@ -136,8 +136,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
     Do("click btnStart", {"click btnLeft"});
   }
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos)
-      << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
   EXPECT_FALSE(b.Started);
   EXPECT_EQ(b.btnStart.Caption(), "始めるよ！");
 

@@ -229,7 +229,7 @@ TEST_F(StartTest, LogThatCannotBeAppendedAtAQuitLeavesTheGameInPlay) {
 // The PC's opening call: each draw of 0 to 20 against its cell; the centre most often,
 // the corners least.
 TEST(OpeningCall, EachDrawPicksItsCell) {
-  constexpr int kCellOfDraw[21] = {13, 13, 13, 13, 13, 7,  7,  7,  9, 9, 9,
+  constexpr int kCellOfDraw[21] = {13, 13, 13, 13, 13, 7,  7, 7, 9,  9, 9,
                                    17, 17, 17, 19, 19, 19, 1, 5, 21, 25};
   for (int draw = 0; draw <= 20; ++draw)
     EXPECT_EQ(ui::start::OpeningCell(draw), kCellOfDraw[draw]) << "draw " << draw;
