@@ -22,29 +22,46 @@ void TfrmBody::btnStartClick() {
 }
 
 void TfrmBody::StartGame() {
-  // 1.
   if (AskQuestion("開始するよ？", "うん", "イヤ") != mrYes) return;
-  // 2.
   ZeroTallies();
-  // 3.-4. the cover, with one of its six captions
+  CoverPCCard();
+  BeginLog();
+  DrawPCCard();
+  EnterPlay();
+  // Only "後ぉ…" gives the first call to the PC; the close box keeps it with the player.
+  if (AskQuestion(PlayerName + "さんはどっちにするの？", "先っ！", "後ぉ…") == mrNo)
+    PCOpeningCall();
+}
+
+void TfrmBody::CoverPCCard() {
   lblHide.SetCaption(start::kCoverCaptions[Random(start::kCoverCaptionCount)]);
   lblHide.SetVisible(true);
-  // 5. the log begun afresh
+}
+
+// One game per log: the old one goes, the new one starts with the player and the mode.
+void TfrmBody::BeginLog() {
   const std::string logPath = AppDir + files::kLogFileName;
   if (FileExists(logPath)) DeleteFile(logPath);  // a failed delete: the rewrite empties it
   LogFile.Rewrite();
   LogFile.WriteLn(files::StartLine(PlayerName));
   if (auto modeLine = files::ModeLine(rdgMode.ItemIndex())) LogFile.WriteLn(*modeLine);
-  // 6. the PC's card, with its letter code. The fill draws into empty cells only, and a
-  // start that failed at its card line left a card here: without this the next start
-  // would keep some of its numbers beside new ones and call some twice.
+}
+
+// The PC's card is drawn into its cells and written to the log as its letter code,
+// which closes the log's opening lines.
+void TfrmBody::DrawPCCard() {
   PCCardCode.clear();
+  // The fill draws into empty cells only, and a start that failed at its card line left
+  // a card here: without this the next start would keep some of its numbers beside new
+  // ones and call some twice.
   EmptyPCCard();
   RandomFill(PPosCells, [this](unsigned n) { AddCardLetter(n); });
-  // 7.
   LogFile.WriteLn(PCCardCode);
   LogFile.Close();
-  // 8. in play
+}
+
+// From here a cell click is a call: the setup buttons and the mode are locked.
+void TfrmBody::EnterPlay() {
   rdgMode.SetEnabled(false);
   Started = true;
   btnBack.SetEnabled(false);
@@ -52,9 +69,6 @@ void TfrmBody::StartGame() {
   btnAuto.SetEnabled(false);
   btnStart.SetCaption("やめやめっ！");
   Finished = false;
-  // 9.-10. only "後ぉ…" gives the first call to the PC
-  if (AskQuestion(PlayerName + "さんはどっちにするの？", "先っ！", "後ぉ…") == mrNo)
-    PCOpeningCall();
 }
 
 void TfrmBody::PCOpeningCall() {

@@ -42,7 +42,7 @@ void TOpponent::RunSearch(Search search) {
 void TOpponent::TakeFallbackCell() {
   int best = 0;
   for (int line = 1; line <= board::kLineCount; ++line) {
-    if (best != 0 && T(line) <= T(best)) continue;
+    if (best != 0 && Tally(line) <= Tally(best)) continue;
     if (FirstUnmarkedCell(line) != 0) best = line;
   }
   if (best == 0) {

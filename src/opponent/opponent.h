@@ -48,9 +48,9 @@ class TOpponent : public board::TBoard {
   void SearchAlphaPrime();
 
  private:
-  int T(int line) const { return PCLines[line]; }
-  static bool Out(int cursor) { return cursor > 5; }
-  bool Incomplete(int diag) const { return T(diag) < 5; }
+  int Tally(int line) const { return PCLines[line]; }
+  static bool RunOut(int cursor) { return cursor > 5; }
+  bool Incomplete(int diag) const { return Tally(diag) < 5; }
   int FirstUnmarkedCell(int line) const;
 
   void RankGroup(int firstLine, TArray<int, 1, 5>& order) const;

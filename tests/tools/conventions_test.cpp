@@ -95,7 +95,8 @@ struct BadArgumentsCase {
 };
 
 void PrintTo(const BadArgumentsCase& c, std::ostream* os) {
-  for (const auto& a : c.argv) *os << (&a == &c.argv.front() ? "" : " ") << a;
+  *os << std::filesystem::path(c.argv.front()).filename().string();
+  for (std::size_t i = 1; i < c.argv.size(); ++i) *os << " " << c.argv[i];
 }
 
 class BadArguments : public testing::TestWithParam<BadArgumentsCase> {};

@@ -41,12 +41,17 @@ TEST_F(StartupTest, FirstRunOffersDefaultNameWritesNothingAndShowsZeros) {
 
 // Typed names: what the window shows, and what the record file then holds.
 struct NameCase {
+  const char* name;    // the case's name in the test report
   const char* stored;  // NAME in the file before, or nullptr for no file
   const char* typed;
   const char* shown;
   const char* storedAfter;  // nullptr: the file must not exist afterwards
   bool written;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name << ": typed \"" << c.typed << "\"";
+}
 
 class NameEntryTest : public GameFixture, public ::testing::WithParamInterface<NameCase> {};
 
@@ -70,11 +75,13 @@ TEST_P(NameEntryTest, ShownUntrimmedStoredTrimmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameEntryTest,
-    ::testing::Values(NameCase{nullptr, "太郎", "太郎", "太郎", true},
-                      NameCase{"太郎", "  太郎 ", "  太郎 ", "太郎", false},  // equal once trimmed
-                      NameCase{"taro", "Taro", "Taro", "Taro", true},         // letter case counts
-                      NameCase{"太郎", "   ", "   ", "", true},  // all blanks: stored empty
-                      NameCase{nullptr, "名無し", "名無し", nullptr, false}));
+    ::testing::Values(NameCase{"NewFile", nullptr, "太郎", "太郎", "太郎", true},
+                      NameCase{"EqualOnceTrimmed", "太郎", "  太郎 ", "  太郎 ", "太郎", false},
+                      NameCase{"LetterCaseCounts", "taro", "Taro", "Taro", "Taro", true},
+                      NameCase{"AllBlanksStoredEmpty", "太郎", "   ", "   ", "", true},
+                      NameCase{"DefaultNameWritesNoFile", nullptr, "名無し", "名無し", nullptr,
+                               false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, EmptyNameIsShownAloneAndStoredEmpty) {
   WriteIni("[MAIN]\r\nNAME=太郎\r\n");

@@ -127,46 +127,49 @@ TfrmBody::~TfrmBody() {
   if (frmBody == this) frmBody = nullptr;
 }
 
+// The start-up: the fields and files made ready, the name asked and stored, the record
+// shown. An error from the record file ends it where it happens; the window still shows.
 void TfrmBody::FormCreate() {
-  // 1. tallies
+  PrepareFields();
+  TIniFile ini(AppDir + files::kRecordFileName);
+  const std::string stored =
+      ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
+  // The name is kept exactly as entered; the file holds it trimmed.
+  PlayerName = AskName(stored);
+  if (Trim(PlayerName) != Trim(stored))
+    ini.WriteString(files::kSectionMain, files::kKeyName, Trim(PlayerName));
+  ShowStartingRecord(ini);
+}
+
+void TfrmBody::PrepareFields() {
   ZeroTallies();
-  // 2. the cell arrays
   for (int i = 1; i <= 25; ++i) {
     PosCells[i] = lblPos[i].get();
     PPosCells[i] = lblPPos[i].get();
   }
-  // 3. the one seeding of a run
+  // The run's one seeding: every later draw follows from it.
   Randomize();
-  // 4. the program's directory
   AppDir = ExtractFilePath(ExeFullPath());
-  // 5. the log is bound, not opened
+  // Bound, not opened: the log is written only once a game starts.
   LogFile.Assign(AppDir + files::kLogFileName);
-  // 6.
   NextNumber = 1;
   Started = false;
-  // 7. the stored name
-  TIniFile ini(AppDir + files::kRecordFileName);
-  const std::string stored =
-      ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
-  // 8. ask the name
-  std::string entered;
-  {
-    TfrmSub dialog;
-    dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
-    dialog.btnCenter.SetCaption("進むよ");
-    dialog.edtName.SetText(stored);
-    dialog.SetLayout(TSubLayout::Name);
-    dialog.ShowModal();
-    // 9. the name exactly as it stands in the field
-    entered = dialog.edtName.Text();
-  }
-  PlayerName = entered;
-  // 10. stored trimmed, and only when it changed
-  if (Trim(PlayerName) != Trim(stored))
-    ini.WriteString(files::kSectionMain, files::kKeyName, Trim(PlayerName));
-  // 11.
+}
+
+std::string TfrmBody::AskName(const std::string& offered) {
+  TfrmSub dialog;
+  dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
+  dialog.btnCenter.SetCaption("進むよ");
+  dialog.edtName.SetText(offered);
+  dialog.SetLayout(TSubLayout::Name);
+  // However the dialog is closed, the name is what stands in the field.
+  dialog.ShowModal();
+  return dialog.edtName.Text();
+}
+
+// The window opens on the first mode, so its record is the one shown.
+void TfrmBody::ShowStartingRecord(const TIniFile& ini) {
   const files::TRecord record = files::ReadRecord(ini, 0);
-  // 13.
   lblYourName.SetCaption(PlayerName + "さん");
   lblPCName.SetCaption("短絡的思考知能");
   lblMode.SetCaption(opponent::kModes[0].heading);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "opponent/opponent.h"
+#include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
@@ -90,7 +91,13 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
  private:
   void SetupCellClick(int index);
   void PlayCellClick(int index);
+  void YourCall(int index);
+  void PCReply();
   void StartGame();
+  void CoverPCCard();
+  void BeginLog();
+  void DrawPCCard();
+  void EnterPlay();
   void QuitGame();
   void ResetGame();
   // What quit and reset share: the setup state with both cards empty.
@@ -105,6 +112,9 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number, const std::string& side);
   void CountAndShow();
   void EndTest();
+  void PrepareFields();
+  std::string AskName(const std::string& offered);
+  void ShowStartingRecord(const platform::TIniFile& ini);
   void ShowRecord(int win, int lose, int draw);
   // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
   void ShowCounter(int counter, int count);
