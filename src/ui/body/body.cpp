@@ -2,11 +2,11 @@
 
 #include "files/game_log.h"
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/errors.h"
-#include "platform/system/exe_path.h"
+#include "platform/system/files_place.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/random.h"
+#include "platform/toolkit/application.h"
 #include "ui/body/form_description.h"
 #include "ui/sub/sub.h"
 
@@ -133,8 +133,9 @@ void TfrmBody::FormCreate() {
   }
   // 3. the one seeding of a run
   Randomize();
-  // 4. the program's directory
-  AppDir = ExtractFilePath(ExeFullPath());
+  // 4. the folder of the record and the log: the program's own, or the player's data
+  // folder for an installed copy
+  AppDir = FilesDir();
   // 5. the log is bound, not opened
   LogFile.Assign(AppDir + files::kLogFileName);
   // 6.
