@@ -53,6 +53,9 @@ void TfrmBody::BeginLog() {
 // start would keep some of its numbers beside new ones and call some twice.
 void TfrmBody::DrawPCCard() {
   PCCardCode.clear();
+  // The fill draws into empty cells only, and a start that failed at its card line left
+  // a card here: without this the next start would keep some of its numbers beside new
+  // ones and call some twice.
   EmptyPCCard();
   RandomFill(PPosCells, [this](unsigned n) { AddCardLetter(n); });
   LogFile.WriteLn(PCCardCode);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/system/process.h"
 #include "script_runner.h"
 
 namespace {
@@ -26,6 +27,7 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   bingoscript::Options options;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "opponent/modes.h"
+#include "platform/system/process.h"
 #include "report.h"
 #include "sim.h"
 
@@ -302,6 +303,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   Options o;
   try {
     if (!ParseArgs(argc, argv, o)) return 0;

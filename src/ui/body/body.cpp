@@ -3,7 +3,7 @@
 #include "files/game_log.h"
 #include "files/record_file.h"
 #include "platform/system/errors.h"
-#include "platform/system/exe_path.h"
+#include "platform/system/files_place.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/random.h"
 #include "platform/system/strings.h"
@@ -149,7 +149,9 @@ void TfrmBody::PrepareFields() {
   }
   // The run's one seeding: every later draw follows from it.
   Randomize();
-  AppDir = ExtractFilePath(ExeFullPath());
+  // The folder of the record and the log: the program's own, or the player's data
+  // folder for an installed copy.
+  AppDir = FilesDir();
   // Bound, not opened: the log is written only once a game starts.
   LogFile.Assign(AppDir + files::kLogFileName);
   NextNumber = 1;
