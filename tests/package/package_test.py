@@ -21,6 +21,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from real_window_test import Display, Game, cell_centre  # noqa: E402
 
 APP_ID = "org.bingo5x5.NumberBingo"
+# The game's own file names, handed over by CTest; the defaults serve a run by hand.
+RECORD_FILE = os.environ.get("BINGO_RECORD_FILE", "Bingo.ini")
+LOG_FILE = os.environ.get("BINGO_LOG_FILE", "bingo.log")
 INSTALLED = [
     "usr/bin/bingo",
     f"usr/share/applications/{APP_ID}.desktop",
@@ -119,8 +122,8 @@ def check_files(folder, user):
     st = os.stat(folder)
     assert stat.S_IMODE(st.st_mode) == 0o700, oct(st.st_mode)
     assert st.st_uid == user.pw_uid, (st.st_uid, user.pw_uid)
-    assert sorted(os.listdir(folder)) == ["Bingo.ini", "bingo.log"], os.listdir(folder)
-    raw_log = open(os.path.join(folder, "bingo.log"), "rb").read()
+    assert sorted(os.listdir(folder)) == sorted([RECORD_FILE, LOG_FILE]), os.listdir(folder)
+    raw_log = open(os.path.join(folder, LOG_FILE), "rb").read()
     lines = raw_log.decode("cp932").split("\r\n")
     assert lines[0] == "Testerさん\u3000Start!", lines[0]
     assert lines[1] == "Mod1", lines[1]
@@ -128,10 +131,10 @@ def check_files(folder, user):
     assert lines[3].startswith("You:1-"), lines[3]
     assert lines[-3] in ("勝ち", "負け", "引き分け") and lines[-2] == "終了" and lines[-1] == "", lines[-3:]
     outcome = {"勝ち": "WIN", "負け": "LOSE", "引き分け": "DRAW"}[lines[-3]]
-    ini = open(os.path.join(folder, "Bingo.ini"), "rb").read()
+    ini = open(os.path.join(folder, RECORD_FILE), "rb").read()
     expected = f"[MAIN]\r\nNAME=Tester\r\n[MODE0]\r\n{outcome}=1\r\n".encode("cp932")
     assert ini == expected or ini == expected.replace(b"\r\n[MODE0]", b"\r\n\r\n[MODE0]"), ini
-    for name in ("Bingo.ini", "bingo.log"):
+    for name in (RECORD_FILE, LOG_FILE):
         assert os.stat(os.path.join(folder, name)).st_uid == user.pw_uid, name
     return lines[-3]
 

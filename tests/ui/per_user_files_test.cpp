@@ -50,18 +50,19 @@ TEST_F(PerUserFilesTest, AWholeGameKeepsRecordAndLogInThePlayersDataFolder) {
   FillAndStart();
   PlayToEnd();
 
-  const std::string ini = platform::cp932::ToUtf8(ReadBytes(PerUser("Bingo.ini")));
+  const std::string ini = platform::cp932::ToUtf8(ReadBytes(PerUser(files::kRecordFileName)));
   EXPECT_EQ(ini.rfind("[MAIN]\r\nNAME=太郎\r\n[MODE0]\r\n", 0), 0u) << ini;
-  const std::string log = platform::cp932::ToUtf8(ReadBytes(PerUser("bingo.log")));
+  const std::string log = platform::cp932::ToUtf8(ReadBytes(PerUser(files::kLogFileName)));
   EXPECT_EQ(log.rfind("太郎さん\u3000Start!\r\nMod1\r\n", 0), 0u) << log;
   EXPECT_NE(log.find("\r\n終了\r\n"), std::string::npos) << log;
   EXPECT_TRUE(BesideExecutable().empty());
 }
 
 TEST_F(PerUserFilesTest, UnconfirmedNameDialogRestoresTheNameStoredPerUser) {
-  WriteBytes(PerUser("Bingo.ini"), *platform::cp932::FromUtf8("[MAIN]\r\nNAME=花子\r\n"));
+  WriteBytes(PerUser(files::kRecordFileName),
+             *platform::cp932::FromUtf8("[MAIN]\r\nNAME=花子\r\n"));
   // A record beside the executable must not be the one read.
-  WriteBytes(dir_.File("Bingo.ini"), "[MAIN]\r\nNAME=beside\r\n");
+  WriteBytes(dir_.File(files::kRecordFileName), "[MAIN]\r\nNAME=beside\r\n");
   auto& body = Launch({"type edtName 別人", "close"});
   EXPECT_EQ(body.PlayerName, "花子");
   EXPECT_EQ(Fe().Dialogs()[0].Text("edtName"), "花子");
