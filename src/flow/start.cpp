@@ -48,7 +48,9 @@ void TfrmBody::BeginLog() {
 }
 
 // The PC's card is drawn into its cells and written to the log as its letter code,
-// which closes the log's opening lines.
+// which closes the log's opening lines. The fill draws into empty cells only, and a
+// start that failed at its card line left a card here: without emptying it the next
+// start would keep some of its numbers beside new ones and call some twice.
 void TfrmBody::DrawPCCard() {
   PCCardCode.clear();
   // The fill draws into empty cells only, and a start that failed at its card line left
