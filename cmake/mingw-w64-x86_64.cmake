@@ -21,8 +21,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Release builds carry no symbols: the player gets a smaller file.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
-# Tests and tools built for Windows run here under wine.
-find_program(BINGO_WINE NAMES wine wine64)
-if(BINGO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BINGO_WINE})
-endif()
+# Tests and tools built for Windows run here under wine, in a prefix of their own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
