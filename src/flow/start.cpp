@@ -28,13 +28,13 @@ inline constexpr OpeningDraw kOpeningCells[] = {
     {4, 13}, {7, 7}, {10, 9}, {13, 17}, {16, 19}, {17, 1}, {18, 5}, {19, 21}, {20, 25},
 };
 
-int OpeningCell(int draw) {
+}  // namespace
+
+int TfrmBody::OpeningCell(int draw) {
   for (const auto& row : kOpeningCells)
     if (draw <= row.last_draw) return row.cell;
   return 13;
 }
-
-}  // namespace
 
 void TfrmBody::btnStartClick() {
   if (Started && !Finished)
@@ -59,8 +59,11 @@ void TfrmBody::StartGame() {
   LogFile.Rewrite();
   LogFile.WriteLn(files::StartLine(PlayerName));
   if (auto modeLine = files::ModeLine(rdgMode.ItemIndex())) LogFile.WriteLn(*modeLine);
-  // 6. the PC's card, with its letter code
+  // 6. the PC's card, with its letter code. The fill draws into empty cells only, and a
+  // start that failed at its card line left a card here: without this the next start
+  // would keep some of its numbers beside new ones and call some twice.
   PCCardCode.clear();
+  EmptyPCCard();
   RandomFill(PPosCells, [this](unsigned n) { AddCardLetter(n); });
   // 7.
   LogFile.WriteLn(PCCardCode);
@@ -125,6 +128,12 @@ void TfrmBody::EmptyCards() {
     PosCells[i]->SetCaption("");
     PosCells[i]->SetFontColor(clBlack);
     PosCells[i]->SetColor(clWhite);
+  }
+  EmptyPCCard();
+}
+
+void TfrmBody::EmptyPCCard() {
+  for (int i = 1; i <= 25; ++i) {
     PPosCells[i]->SetCaption("");
     PPosCells[i]->SetFontColor(clSilver);
     PPosCells[i]->SetColor(clGray);

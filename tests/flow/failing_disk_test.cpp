@@ -87,7 +87,9 @@ TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) 
   EXPECT_EQ(Fe().ErrorBoxes().size(), 2u);
   EXPECT_TRUE(board::IsMarked(*b.lblPos[cell]));
   EXPECT_EQ(ReadBytes(LogPath()).substr(0, log.size()), log);
-  EXPECT_EQ(LogLines()[3], "You:" + std::to_string(cell) + "-1");
+  const auto lines = LogLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "You:" + std::to_string(cell) + "-1");
   EXPECT_EQ(ReadBytes(IniPath()), record);
 }
 
@@ -123,6 +125,47 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
   EXPECT_EQ(platform::TIniFile(IniPath()).ReadInteger("MODE0", "WIN", 0), 4);
 }
 
+// The disk fills up as the start writes the PC's card line: the card drawn for it stays
+// on the (covered) PC's cells, and the next start must draw a whole new card over it,
+// not keep part of it.
+TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
+  auto& b = Launch();
+  Do("click btnAuto", {"click btnLeft"});
+  {
+    // "名無しさん　Start!" and "Mod1" take 26 bytes with their line ends; the card
+    // line does not fit after them.
+    FileSizeLimit limit(30);
+    Do("click btnStart", {"click btnLeft"});
+  }
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos)
+      << Fe().ErrorBoxes()[0];
+  EXPECT_FALSE(b.Started);
+  EXPECT_EQ(b.btnStart.Caption(), "始めるよ！");
+
+  for (int start = 0; start < 5; ++start) {
+    Do("click btnStart", {"click btnLeft", "click btnLeft"});
+    ASSERT_TRUE(b.Started);
+    std::set<int> numbers;
+    for (int k = 1; k <= 25; ++k) numbers.insert(PCNumber(k));
+    EXPECT_EQ(numbers.size(), 25u);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 25);
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log[2].size(), 25u);
+    for (int k = 1; k <= 25; ++k) EXPECT_EQ(log[2][k - 1] - 'A' + 1, PCNumber(k)) << k;
+    EXPECT_EQ(MarkedCells(true), 0);
+    // Quit, and fail the next start the same way.
+    Do("click btnStart", {"click btnLeft"});
+    Do("click btnAuto", {"click btnLeft"});
+    FileSizeLimit limit(30);
+    Do("click btnStart", {"click btnLeft"});
+    ASSERT_FALSE(b.Started);
+  }
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 6u);
+}
+
 // The record's new copy cannot be written: the file is larger than the disk lets any
 // file grow, while the log is small enough.
 TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
@@ -149,6 +192,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   ASSERT_EQ(Fe().ErrorBoxes().size(), 2u);
   EXPECT_NE(Fe().ErrorBoxes()[1].find("File too large"), std::string::npos);
   EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
+  ASSERT_FALSE(LogLines().empty());
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);

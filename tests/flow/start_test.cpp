@@ -231,3 +231,12 @@ TEST_F(StartTest, LogThatCannotBeAppendedAtAQuitLeavesTheGameInPlay) {
   EXPECT_FALSE(b.Finished);
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
 }
+
+// The PC's opening call: each draw of 0 to 20 against its cell; the centre most often,
+// the corners least.
+TEST(OpeningCall, EachDrawPicksItsCell) {
+  constexpr int kCellOfDraw[21] = {13, 13, 13, 13, 13, 7,  7,  7,  9, 9, 9,
+                                   17, 17, 17, 19, 19, 19, 1, 5, 21, 25};
+  for (int draw = 0; draw <= 20; ++draw)
+    EXPECT_EQ(ui::TfrmBody::OpeningCell(draw), kCellOfDraw[draw]) << "draw " << draw;
+}

@@ -30,6 +30,30 @@ class TurnTest : public GameFixture {
       EXPECT_EQ(b.PCLines[l], pcs) << "line " << l;
     }
   }
+
+ public:
+  // The player's lines whose five cells are marked, read off the card itself.
+  int CompleteLinesOnCard() {
+    int n = 0;
+    for (int l = 1; l <= 12; ++l) {
+      bool complete = true;
+      for (int c : board::kLineCells[l]) complete = complete && board::IsMarked(*Body().PosCells[c]);
+      n += complete;
+    }
+    return n;
+  }
+  // The letters shown, which must be the first ones, in order.
+  int LettersShown() {
+    auto& b = Body();
+    int n = 0;
+    for (const auto* l : {&b.lblB, &b.lblI, &b.lblN, &b.lblG, &b.lblO}) {
+      if (!l->Visible()) break;
+      ++n;
+    }
+    return n;
+  }
+
+ protected:
   int Marked() {
     int n = 0;
     for (int i = 1; i <= 25; ++i) n += board::IsMarked(*Body().PosCells[i]);
@@ -108,6 +132,38 @@ TEST_F(TurnTest, LettersFollowTheCompleteLinesSeveralAtOnce) {
   EXPECT_TRUE(b.lblN.Visible());
   EXPECT_TRUE(b.lblG.Visible());
   EXPECT_FALSE(b.lblO.Visible());
+}
+
+// Right after every call, the PC's reply included, and while the result notice is open
+// (a game won on the player's own call shows its last letter there), the letters show
+// the player's complete lines.
+TEST_F(TurnTest, LettersShowTheCompleteLinesRightAfterEachCall) {
+  struct NoticeWatch : platform::script::ScriptListener {
+    TurnTest* test;
+    int notices = 0;
+    void DialogOpened(const platform::TForm&, const platform::script::DialogSnapshot& s) override {
+      if (!s.Shows("lblSub2")) return;
+      ++notices;
+      EXPECT_EQ(test->LettersShown(), std::min(5, test->CompleteLinesOnCard()));
+    }
+  } watch;
+  watch.test = this;
+  auto& b = Launch();
+  Fe().SetListener(&watch);
+  for (int game = 0; game < 60; ++game) {
+    FillAndStart(game % 2 == 0);
+    for (int n = 1; n <= 25 && !b.Finished; ++n) {
+      const int cell = CellOf(n);
+      if (board::IsMarked(*b.lblPos[cell])) continue;
+      Call(cell);
+      ASSERT_EQ(LettersShown(), std::min(5, CompleteLinesOnCard())) << "game " << game;
+      ASSERT_EQ(LettersShown(), std::min(5, b.YourBingo)) << "game " << game;
+    }
+    ASSERT_TRUE(b.Finished);
+    Do("click btnStart");
+  }
+  Fe().SetListener(nullptr);
+  EXPECT_EQ(watch.notices, 60);
 }
 
 // A game ended by the player's call has its "You:" line right before the outcome; one

@@ -100,7 +100,8 @@ TEST_F(QtModalTest, EscapeClosesNoDialog) {
   });
   EXPECT_TRUE(still_open);
   EXPECT_EQ(result, mrNo);
-  EXPECT_EQ(dialog.close_queries, 0);
+  // The close query runs however the dialog closes, a button too.
+  EXPECT_EQ(dialog.close_queries, 1);
 }
 
 TEST_F(QtModalTest, CloseBoxEndsTheDialogWithCancelWhenItsCloseQueryAllows) {

@@ -282,20 +282,40 @@ TEST_F(QtWidgetsTest, TypingAndPastingStopAtWhatTheFieldRefuses) {
   EXPECT_EQ(edit->text(), QString("abcdefghij"));
   EXPECT_EQ(edit->cursorPosition(), 3);
 
-  // A paste is one edit: refused whole when any of it is refused.
-  form.edtText.SetText("ab");
-  edit->end(false);
-  for (const QString pasted : {"c\nd", "cdefghijk"}) {
-    QApplication::clipboard()->setText(pasted);
+  // A paste is one edit: its refused characters are dropped and the rest is cut where
+  // it stops fitting, never through a character; the caret stands after what was kept.
+  struct Paste {
+    QString pasted;
+    QString shown;
+    int caret;
+  };
+  const Paste pastes[] = {
+      {"c\nd", "abcd", 4},
+      {"cdefghijk", "abcdefghij", 10},
+      {"cdefghiあ", "abcdefghi", 9},
+      {"\n", "ab", 2},
+  };
+  for (const Paste& p : pastes) {
+    SCOPED_TRACE(p.pasted.toStdString());
+    form.edtText.SetText("ab");
+    edit->end(false);
+    QApplication::clipboard()->setText(p.pasted);
     edit->paste();
-    EXPECT_EQ(edit->text(), QString("ab"));
+    EXPECT_EQ(edit->text(), p.shown);
+    EXPECT_EQ(form.edtText.Text(), p.shown.toStdString());
+    EXPECT_EQ(edit->cursorPosition(), p.caret);
   }
-  QApplication::clipboard()->setText("cd");
+  // Into the middle of the text, over a selection.
+  form.edtText.SetText("abcdefgh");
+  edit->setSelection(2, 2);
+  QApplication::clipboard()->setText("XYZあ");
   edit->paste();
-  EXPECT_EQ(form.edtText.Text(), "abcd");
+  EXPECT_EQ(edit->text(), QString("abXYZefgh"));
+  EXPECT_EQ(form.edtText.Text(), "abXYZefgh");
+  EXPECT_EQ(edit->cursorPosition(), 5);
 }
 
-TEST_F(QtWidgetsTest, InputMethodTextIsTakenWhenTheFieldAcceptsIt) {
+TEST_F(QtWidgetsTest, InputMethodTextKeepsWhatTheFieldAccepts) {
   auto* edit = Widget<QLineEdit>("edtText");
   auto compose = [&](const QString& preedit, const QString& commit) {
     QInputMethodEvent composing(preedit, {});
@@ -306,12 +326,14 @@ TEST_F(QtWidgetsTest, InputMethodTextIsTakenWhenTheFieldAcceptsIt) {
   };
   compose("たなか", "田中");
   EXPECT_EQ(form.edtText.Text(), "田中");
-  compose("😀", "😀");                    // no code page 932 form
-  compose("やまだはなこ", "山田花子");  // 8 more bytes: over the limit as a whole
+  compose("😀", "😀");  // no code page 932 form
   EXPECT_EQ(edit->text(), QString("田中"));
-  EXPECT_EQ(form.edtText.Text(), "田中");
-  compose("さん", "さん");
-  EXPECT_EQ(form.edtText.Text(), "田中さん");
+  compose("やまだはなこ", "山田花子");  // 8 more bytes: the part that fits stays
+  EXPECT_EQ(edit->text(), QString("田中山田花"));
+  EXPECT_EQ(form.edtText.Text(), "田中山田花");
+  form.edtText.SetText("");
+  compose("あいうえおか", "あいうえおか");  // six kana committed at once
+  EXPECT_EQ(form.edtText.Text(), "あいうえお");
 }
 
 TEST_F(QtWidgetsTest, EnterAndEscapeInAnEditReachItsKeyDown) {

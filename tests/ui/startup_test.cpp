@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "platform/toolkit/application.h"
+#include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/utf8.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -116,6 +118,33 @@ TEST_F(StartupTest, NameFieldTakesTenBytesOfCodePage932AndNoEmoji) {
   EXPECT_EQ(third.PlayerName, "abc");
 }
 
+// Text that arrives in one piece, pasted or committed by an input method: the field
+// keeps what fits of it and drops only the characters it refuses.
+TEST_F(StartupTest, PastedNameKeepsThePartThatFits) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{"paste edtName abcdefghijkl"}, "abcdefghij"},
+      {{"paste edtName あいうえおか"}, "あいうえお"},     // six kana from an input method
+      {{"paste edtName abcdefghiあ"}, "abcdefghi"},       // never half a character
+      {{"paste edtName 田中\t花子"}, "田中花子"},         // a refused character only
+      {{"paste edtName a😀b"}, "ab"},
+      {{"type edtName ab", "paste edtName あいうえお"}, "abあいうえ"},  // after typing
+      {{"paste edtName \x01"}, "名無し"},  // nothing to keep: the field is unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    body_.reset();
+    platform::Application().Reset();
+    std::filesystem::remove(IniPath());
+    for (const std::string& line : c.lines) Fe().Queue(line);
+    auto& body = Launch({"key edtName Enter"});
+    EXPECT_EQ(body.PlayerName, c.name);
+  }
+}
+
 TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   // A directory where the record file should be makes every write fail.
   std::filesystem::create_directory(IniPath());
@@ -128,6 +157,21 @@ TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   EXPECT_EQ(body.NextNumber, 1);
   Do("click lblPos1");
   EXPECT_EQ(body.lblPos[1]->Caption(), "1");
+}
+
+// The program's folder has a name in bytes that are no UTF-8 (code page 932 here, as an
+// archive from another system leaves it): the error box names it in text it can draw,
+// every byte kept as an escape.
+TEST_F(StartupTest, ErrorBoxShowsAPathThatIsNoUtf8AsEscapes) {
+  const std::string folder = dir_.File("\x83Q\x81[\x83\x80");  // "ゲーム"
+  std::filesystem::create_directory(folder);
+  platform::SetExeFullPathOverride(folder + "/bingo");
+  std::filesystem::create_directory(folder + "/Bingo.ini");
+  Launch({"type edtName 新しい名前", "key edtName Enter"});
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  const std::string& message = Fe().ErrorBoxes()[0];
+  EXPECT_TRUE(platform::utf8::IsValid(message)) << message;
+  EXPECT_NE(message.find("/\\x83Q\\x81[\\x83\\x80/Bingo.ini"), std::string::npos) << message;
 }
 
 // The record display for each mode, with and without its section.

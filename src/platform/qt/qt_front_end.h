@@ -55,6 +55,7 @@ class TQtFrontEnd : public TFrontEnd {
   struct ModalLoop {
     TForm* form;
     QEventLoop* loop;
+    bool closing;  // the close query has let the form close
   };
 
   QIcon icon_;

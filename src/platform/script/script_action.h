@@ -10,10 +10,10 @@ namespace platform::script {
 
 // One scripted user action, as a line of a script names it.
 struct ScriptAction {
-  enum class Kind { Click, Select, Type, Key, Close, Dump };
+  enum class Kind { Click, Select, Type, Paste, Key, Close, Dump };
   Kind kind = Kind::Dump;
-  std::string control;     // Click, Select, Type, Key
-  std::string text;        // Type
+  std::string control;     // Click, Select, Type, Paste, Key
+  std::string text;        // Type, Paste
   int index = 0;           // Select
   unsigned short key = 0;  // Key: VK_RETURN, VK_SPACE, VK_ESCAPE or VK_BACK
   TShiftState shift;       // Key
@@ -29,7 +29,7 @@ struct ScriptError {
 };
 
 // Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
-//   click NAME | select NAME N | type NAME TEXT | key NAME Enter|Space|Escape|Backspace [shift]
+//   click NAME | select NAME N | type NAME TEXT | paste NAME TEXT | key NAME Enter|Space|Escape|Backspace [shift]
 //   [ctrl] close | dump | # comment
 std::optional<ScriptAction> ParseLine(std::string_view line, int lineNumber);
 

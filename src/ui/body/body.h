@@ -76,6 +76,8 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   // --- start, quit and reset (flow/start.cpp)
   void btnStartClick();
   void AddCardLetter(unsigned number);
+  // The PC's opening call: the cell a draw of 0 to 20 picks.
+  static int OpeningCell(int draw);
 
   // --- the game log (flow/log.cpp)
   void LogYourMove(int index);
@@ -97,6 +99,7 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void BackToSetup();
   void PCOpeningCall();
   void EmptyCards();
+  void EmptyPCCard();
   void HideLetters();
   void ShowLetters();
   // Marks the first cell of `cells` whose caption is `number`, unless it is marked
