@@ -1,11 +1,13 @@
 // Program entry: the Qt window system under our own forms.
 #include <QApplication>
 
-#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/system/process.h"
+#include "platform/toolkit/application.h"
 #include "ui/body/body.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   QApplication app(argc, argv);
   platform::qt::TQtFrontEnd frontEnd;
   platform::Application().SetFrontEnd(&frontEnd);

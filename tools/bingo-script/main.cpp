@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/system/process.h"
 #include "script_runner.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   bingoscript::Options options;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {

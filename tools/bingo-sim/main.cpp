@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/process.h"
 #include "report.h"
 #include "sim.h"
 
@@ -273,6 +274,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   Options o;
   try {
     if (!ParseArgs(argc, argv, o)) return 0;
