@@ -1,9 +1,8 @@
 #include "platform/system/exe_path.h"
 
-#include <unistd.h>
-
 #include <optional>
-#include <vector>
+
+#include "platform/system/exe_path_system.h"
 
 namespace platform {
 namespace {
@@ -17,13 +16,7 @@ std::optional<std::string>& Override() {
 
 std::string ExeFullPath() {
   if (Override()) return *Override();
-  std::vector<char> buf(4096);
-  for (;;) {
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
-    buf.resize(buf.size() * 2);
-  }
+  return system::ExecutablePath();
 }
 
 void SetExeFullPathOverride(const std::string& path) { Override() = path; }
@@ -32,7 +25,7 @@ void ClearExeFullPathOverride() { Override().reset(); }
 std::string ExtractFilePath(const std::string& path) {
   // Looked for from the end: the directory part ends at the last separator.
   for (size_t i = path.size(); i-- > 0;)
-    if (path[i] == '/') return path.substr(0, i + 1);
+    if (system::IsPathDelimiter(path[i])) return path.substr(0, i + 1);
   return {};
 }
 

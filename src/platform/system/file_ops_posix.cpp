@@ -212,10 +212,11 @@ class TempFile {
       }
       if (errno != EEXIST && errno != EINTR) {
         error = errno;
-        return false;
+        break;
       }
+      error = EEXIST;
     }
-    error = EEXIST;
+    name_.clear();  // not ours to remove
     return false;
   }
   ~TempFile() {

@@ -19,10 +19,11 @@ class TTextFile {
   const std::string& Path() const { return path_; }
   bool IsOpen() const { return file_.IsOpen(); }
 
+  // Both open only a regular file with no other name: a link, a hard link, a FIFO or a
+  // device in its place raises the I/O error, and nothing is written through it.
   // Creates the file, or empties the one there, and opens it for writing.
   void Rewrite();
   // Opens an existing file for writing at its end.
-  // Either only ever opens a regular file with no other name (no link, no FIFO).
   void Append();
   void WriteLn(std::string_view text);
   void Write(std::string_view text);

@@ -1,0 +1,396 @@
+// The files through Windows' own calls: Unicode (W) paths throughout, so a folder with a
+// Japanese name works; the record replaced through a temporary file that is flushed and
+// then moved over the old one.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/system/file_ops.h"
+#include "platform/system/wide_windows.h"
+
+namespace platform::fileops {
+namespace {
+
+// A temporary file this old was left by a copy that was killed: a running copy keeps
+// writing to its own, which keeps it young.
+constexpr std::uint64_t kStaleTemporarySeconds = 5 * 60;
+constexpr std::size_t kTagLength = 6;
+
+FailureKind KindOf(DWORD code) {
+  switch (code) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+      return FailureKind::kResources;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FailureKind::kPath;
+    default:
+      return FailureKind::kOther;
+  }
+}
+
+// The system's text for a code, in the system's language, without its closing line end.
+std::string SystemMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+    text.pop_back();
+  if (text.empty()) return "System error " + std::to_string(code);
+  return wide::ToUtf8(text);
+}
+
+[[noreturn]] void Fail(DWORD code, const char* reason = nullptr) {
+  throw EFileOperation(static_cast<int>(code), KindOf(code),
+                       reason != nullptr ? reason : SystemMessage(code));
+}
+
+[[noreturn]] void FailLast() { Fail(::GetLastError()); }
+
+HANDLE Handle(TFile::Native native) { return reinterpret_cast<HANDLE>(native); }
+TFile::Native Native(HANDLE handle) { return reinterpret_cast<TFile::Native>(handle); }
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What is at the path, without following a link there; nothing if there is nothing.
+bool AttributesOf(const std::string& path, DWORD& attributes) {
+  attributes = ::GetFileAttributesW(wide::Path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+// A handle must be a file on a disk: not a console, a printer port or a pipe.
+void RequireDiskFile(HANDLE handle) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) Fail(ERROR_ACCESS_DENIED, "Not a regular file");
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) FailLast();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_ACCESS_DENIED, "Is a directory");
+}
+
+void Flush(HANDLE handle) {
+  if (!::FlushFileBuffers(handle)) FailLast();
+}
+
+std::string RandomTag() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937_64 engine(std::random_device{}() ^ ::GetTickCount64() ^
+                                (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32));
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string tag(kTagLength, ' ');
+  for (char& c : tag) c = kLetters[pick(engine)];
+  return tag;
+}
+
+std::string TemporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+std::uint64_t Seconds(const FILETIME& time) {
+  return ((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000000u;
+}
+
+// Removes the temporary files of ours that a killed copy left beside the file. Only
+// tidying: nothing here can make a write fail.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& name) {
+  const std::string prefix = TemporaryPrefix(name);
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(wide::Path(directory + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now_time;
+  ::GetSystemTimeAsFileTime(&now_time);
+  const std::uint64_t now = Seconds(now_time);
+  do {
+    const std::string entry = wide::ToUtf8(found.cFileName);
+    if (entry.size() != prefix.size() + kTagLength) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
+    if (now - Seconds(found.ftLastWriteTime) < kStaleTemporarySeconds) continue;
+    ::DeleteFileW(wide::Path(directory + entry).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+// A new file beside the one it is going to replace. Removed again unless Commit() has
+// moved it into place.
+class TempFile {
+ public:
+  // Gives false, and the reason in `error`, when no file can be made there.
+  bool Create(const std::string& directory, const std::string& name, DWORD& error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = directory + TemporaryPrefix(name) + RandomTag();
+      HANDLE handle = ::CreateFileW(wide::Path(path_).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) {
+        file_ = TFile(Native(handle));
+        return true;
+      }
+      error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        path_.clear();
+        return false;
+      }
+    }
+    path_.clear();
+    return false;
+  }
+  ~TempFile() {
+    file_ = TFile();
+    if (!path_.empty() && !committed_) ::DeleteFileW(wide::Path(path_).c_str());
+  }
+
+  TFile& file() { return file_; }
+
+  // Flushes, closes and moves over `target`: a file that is there keeps its attributes
+  // and its access rights, as the system's replace gives them.
+  void Commit(const std::string& target, bool replacing) {
+    Flush(Handle(file_.NativeHandle()));
+    file_.Close();
+    const std::wstring from = wide::Path(path_);
+    const std::wstring to = wide::Path(target);
+    if (replacing) {
+      if (!::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr)) {
+        FailLast();
+      }
+    } else if (!::MoveFileExW(from.c_str(), to.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      FailLast();
+    }
+    committed_ = true;
+  }
+
+ private:
+  std::string path_;
+  TFile file_;
+  bool committed_ = false;
+};
+
+std::string ReadWhole(TFile& file) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  file.Seek(0);
+  while (std::size_t got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  file.Seek(0);
+  return bytes;
+}
+
+void WriteAllAt(TFile& file, std::string_view bytes, std::uint64_t offset) {
+  file.Seek(offset);
+  file.Write(bytes);
+}
+
+// The file's own bytes are overwritten, for a file that cannot be replaced (a folder the
+// user may not write, holding a record the user may). The whole new content is made
+// first; then only the bytes from the first change on are written, the file is cut to
+// its new length and flushed. A failure the system reports on the way puts the old bytes
+// back.
+void RewriteInPlace(const std::string& path, TFile& old_file, const ContentProducer& produce) {
+  HANDLE raw = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) FailLast();
+  TFile out(Native(raw));
+  RequireDiskFile(raw);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(raw, &info)) FailLast();
+  // Through another name, the write would change a file that is not the record.
+  if (info.nNumberOfLinks != 1)
+    Fail(ERROR_ACCESS_DENIED, "The file has another name (a hard link)");
+  const std::string old_bytes = ReadWhole(old_file);
+  std::string new_bytes;
+  produce(old_file, [&](std::string_view bytes) { new_bytes.append(bytes); });
+  const std::size_t same =
+      std::mismatch(old_bytes.begin(), old_bytes.end(), new_bytes.begin(), new_bytes.end()).first -
+      old_bytes.begin();
+  auto cut_at = [&](std::uint64_t length) {
+    out.Seek(length);
+    if (!::SetEndOfFile(raw)) FailLast();
+  };
+  try {
+    WriteAllAt(out, std::string_view(new_bytes).substr(same), same);
+    if (new_bytes.size() < old_bytes.size()) cut_at(new_bytes.size());
+    Flush(raw);
+  } catch (const EFileOperation&) {
+    // As far as the system lets us: the bytes it refused are the ones it never took.
+    try {
+      WriteAllAt(out, std::string_view(old_bytes).substr(same), same);
+      cut_at(old_bytes.size());
+      ::FlushFileBuffers(raw);
+    } catch (const EFileOperation&) {
+    }
+    throw;
+  }
+  out.Close();
+}
+
+// The file a path finally names: a symbolic link is followed, so that a write replaces
+// the file it points to and leaves the link a link.
+std::string ResolveLinks(const std::string& path) {
+  DWORD attributes;
+  if (!AttributesOf(path, attributes) || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+  HANDLE handle = ::CreateFileW(wide::Path(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) FailLast();
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(handle, final_path.data(),
+                                             static_cast<DWORD>(final_path.size()), 0);
+  if (length >= final_path.size()) {
+    final_path.resize(length + 1);
+    length = ::GetFinalPathNameByHandleW(handle, final_path.data(),
+                                         static_cast<DWORD>(final_path.size()), 0);
+  }
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (length == 0) Fail(error);
+  final_path.resize(length);
+  return wide::ToUtf8(final_path);
+}
+
+}  // namespace
+
+TFile::~TFile() {
+  if (native_ != kClosed) ::CloseHandle(Handle(native_));
+}
+
+TFile::TFile(TFile&& other) noexcept : native_(std::exchange(other.native_, kClosed)) {}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    if (native_ != kClosed) ::CloseHandle(Handle(native_));
+    native_ = std::exchange(other.native_, kClosed);
+  }
+  return *this;
+}
+
+std::size_t TFile::Read(char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(Handle(native_), buffer, want, &got, nullptr)) FailLast();
+  return got;
+}
+
+void TFile::Seek(std::uint64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(Handle(native_), to, nullptr, FILE_BEGIN)) FailLast();
+}
+
+void TFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (!::WriteFile(Handle(native_), bytes.data(), want, &written, nullptr)) FailLast();
+    if (written == 0) Fail(ERROR_DISK_FULL);
+    bytes.remove_prefix(written);
+  }
+}
+
+void TFile::Close() {
+  HANDLE handle = Handle(std::exchange(native_, kClosed));
+  if (!::CloseHandle(handle)) FailLast();
+}
+
+TFile OpenForReading(const std::string& path) {
+  DWORD attributes;
+  if (AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Fail(ERROR_ACCESS_DENIED, "Is a directory");
+  }
+  HANDLE handle = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TFile();
+    Fail(error);
+  }
+  TFile file(Native(handle));
+  RequireDiskFile(handle);
+  return file;
+}
+
+void ReplaceContent(const std::string& path, const ContentProducer& produce) {
+  const std::string target = ResolveLinks(path);
+  const std::string directory = DirectoryOf(target);
+  const std::string name = NameOf(target);
+  TFile old_file = OpenForReading(target);
+  DWORD attributes = 0;
+  if (old_file.IsOpen() && AttributesOf(target, attributes) &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    Fail(ERROR_ACCESS_DENIED, "The file is read-only");
+  }
+  RemoveStaleTemporaries(directory, name);
+
+  TempFile temp;
+  DWORD error = 0;
+  if (!temp.Create(directory, name, error)) {
+    // A folder the user cannot write, holding a file the user may write: a shared
+    // install. The file itself is all there is to write to.
+    if (!old_file.IsOpen() || error != ERROR_ACCESS_DENIED) Fail(error);
+    RewriteInPlace(target, old_file, produce);
+    return;
+  }
+  produce(old_file, [&](std::string_view bytes) { temp.file().Write(bytes); });
+  const bool replacing = old_file.IsOpen();
+  // The old file must not be held open while it is replaced.
+  old_file = TFile();
+  temp.Commit(target, replacing);
+}
+
+TFile OpenLog(const std::string& path, LogOpening how) {
+  DWORD attributes;
+  if (AttributesOf(path, attributes)) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_ACCESS_DENIED, "Is a directory");
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      Fail(ERROR_ACCESS_DENIED, "A symbolic link is in the file's place");
+  }
+  // Appending: the system puts every write at the end of the file.
+  const DWORD access =
+      FILE_READ_ATTRIBUTES |
+      (how == LogOpening::kCreate ? GENERIC_WRITE : FILE_APPEND_DATA | SYNCHRONIZE);
+  const DWORD disposition = how == LogOpening::kCreate ? OPEN_ALWAYS : OPEN_EXISTING;
+  HANDLE handle =
+      ::CreateFileW(wide::Path(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) FailLast();
+  TFile file(Native(handle));
+  RequireDiskFile(handle);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) FailLast();
+  // Another name of the file could be anybody's file; writing it would change theirs.
+  if (info.nNumberOfLinks > 1) Fail(ERROR_ACCESS_DENIED, "The file has another name (a hard link)");
+  if (how == LogOpening::kCreate && !::SetEndOfFile(handle)) FailLast();
+  return file;
+}
+
+bool Exists(const std::string& path) {
+  DWORD attributes;
+  return AttributesOf(path, attributes) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Remove(const std::string& path) { return ::DeleteFileW(wide::Path(path).c_str()) != 0; }
+
+}  // namespace platform::fileops

@@ -1,0 +1,153 @@
+#include "platform/win32/win32_front_end.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/win32/control_windows.h"
+#include "platform/win32/form_window.h"
+#include "platform/win32/win32_look.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform::win32 {
+
+void Deliver(const std::function<void()>& handler) { Application().Dispatch(handler); }
+
+class FrontEndState {
+ public:
+  std::map<const TForm*, std::unique_ptr<FormWindow>> windows;
+
+  FormWindow* Find(const TForm& form) const {
+    auto it = windows.find(&form);
+    return it == windows.end() ? nullptr : it->second.get();
+  }
+
+  FormWindow* Ensure(TForm& form, HWND owner) {
+    if (FormWindow* w = Find(form)) return w;
+    auto window = std::make_unique<FormWindow>(form, owner);
+    FormWindow* w = window.get();
+    windows[&form] = std::move(window);
+    return w;
+  }
+
+  // The main form's window while it is on screen: what a dialog stands over.
+  HWND VisibleMainWindow(const TForm& besides) const {
+    TForm* main = Application().MainForm();
+    if (!main || main == &besides) return nullptr;
+    FormWindow* w = Find(*main);
+    return w && ::IsWindowVisible(w->Handle()) ? w->Handle() : nullptr;
+  }
+
+  // One message: the form's own keys first, then Windows'. False once the system asks the
+  // program to quit.
+  bool PumpOne() {
+    MSG msg;
+    if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) return false;
+    bool handled = false;
+    if (msg.message == WM_KEYDOWN) {
+      if (FormWindow* w = FormWindow::FromHandle(msg.hwnd))
+        handled = w->HandleKey(msg.hwnd, msg.wParam);
+    }
+    if (!handled) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    TrackFocus();
+    return true;
+  }
+
+  // The form knows its focused control, as the scripted front end keeps it.
+  static void TrackFocus() {
+    HWND focus = ::GetFocus();
+    FormWindow* w = FormWindow::FromHandle(focus);
+    if (!w || !w->Form()) return;
+    if (ControlWindow* c = w->ControlFor(focus)) w->Form()->SetActiveControl(c->Control());
+  }
+
+  void Show(FormWindow& w) {
+    if (!w.PlacedOnce()) w.CentreOnScreen();
+    ::ShowWindow(w.Handle(), SW_SHOW);
+    ::SetForegroundWindow(w.Handle());
+  }
+
+  std::vector<HWND> modal_stack;
+};
+
+TWin32FrontEnd::TWin32FrontEnd() : state_(std::make_unique<FrontEndState>()) {}
+
+TWin32FrontEnd::~TWin32FrontEnd() {
+  // Forms still alive keep their state; they only stop reporting to these windows.
+  state_->windows.clear();
+  if (Application().HasFrontEnd() && &Application().FrontEnd() == this)
+    Application().SetFrontEnd(nullptr);
+}
+
+void TWin32FrontEnd::FormShown(TForm& form) {
+  FormWindow* w = state_->Ensure(form, nullptr);
+  const bool first = !w->PlacedOnce();
+  state_->Show(*w);
+  if (first) {
+    if (!form.ActiveControl()) form.FocusFirstControl();
+    w->FocusControl(form.ActiveControl());
+  }
+}
+
+void TWin32FrontEnd::FormHidden(TForm& form) {
+  if (FormWindow* w = state_->Find(form)) ::ShowWindow(w->Handle(), SW_HIDE);
+}
+
+void TWin32FrontEnd::FormDestroyed(TForm& form) {
+  auto it = state_->windows.find(&form);
+  if (it == state_->windows.end()) return;
+  it->second->Detach();
+  state_->windows.erase(it);
+}
+
+int TWin32FrontEnd::RunModal(TForm& form) {
+  // Over the main window once there is one on screen; at start-up a dialog stands alone.
+  HWND owner = state_->VisibleMainWindow(form);
+  FormWindow* w = state_->Ensure(form, owner);
+  HWND dialog = w->Handle();
+  // A dialog opens in the middle of the screen every time it is shown.
+  w->CentreOnScreen();
+  if (owner) ::EnableWindow(owner, FALSE);
+  state_->Show(*w);
+  w->FocusControl(form.ActiveControl());
+
+  state_->modal_stack.push_back(dialog);
+  bool quit = false;
+  while (form.ModalResult() == mrNone && !quit) quit = !state_->PumpOne();
+  state_->modal_stack.pop_back();
+  if (quit) ::PostQuitMessage(0);
+
+  // The owner takes input again before the dialog goes, so Windows hands it the
+  // activation instead of some other program's window.
+  if (owner) ::EnableWindow(owner, TRUE);
+  if (FormWindow* still = state_->Find(form)) ::ShowWindow(still->Handle(), SW_HIDE);
+  return form.ModalResult();
+}
+
+void TWin32FrontEnd::RunMainLoop(TForm& mainForm) {
+  FormWindow* w = state_->Ensure(mainForm, nullptr);
+  if (!::IsWindowVisible(w->Handle())) FormShown(mainForm);
+  while (!Application().Terminated()) {
+    if (!state_->PumpOne()) break;
+  }
+  if (FormWindow* still = state_->Find(mainForm)) ::ShowWindow(still->Handle(), SW_HIDE);
+}
+
+void TWin32FrontEnd::ShowErrorBox(const std::string& message) {
+  HWND owner = nullptr;
+  if (!state_->modal_stack.empty()) {
+    owner = state_->modal_stack.back();
+  } else if (TForm* main = Application().MainForm()) {
+    FormWindow* w = state_->Find(*main);
+    if (w && ::IsWindowVisible(w->Handle())) owner = w->Handle();
+  }
+  std::wstring caption = L"Error";
+  if (TForm* main = Application().MainForm(); main && !main->Caption().empty())
+    caption = Wide(main->Caption());
+  ::MessageBoxW(owner, Wide(message).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace platform::win32

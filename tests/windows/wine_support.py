@@ -1,0 +1,15 @@
+"""What the tests of the Windows program share: running a .exe under wine (through
+scripts/wine-run, so every test uses the same prefix) and naming a directory as Windows
+sees it."""
+import os
+import subprocess
+
+
+def windows_path(path):
+    """The Windows name of a directory here: wine maps drive Z: to the root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run_exe(wine_run, exe, args, stdin_text=None, env=None, timeout=300):
+    return subprocess.run([wine_run, exe, *args], input=stdin_text, capture_output=True,
+                          env=env, timeout=timeout)
