@@ -14,6 +14,7 @@ FOLDERS = {
     "bingo_toolkit": ["platform/toolkit"],
     "bingo_script": ["platform/script"],
     "bingo_qt": ["platform/qt"],
+    "bingo_win32": ["platform/win32"],
     "bingo_board": ["board"],
     "bingo_opponent": ["opponent"],
     "bingo_files": ["files"],
@@ -39,6 +40,8 @@ def main():
         for folder in folders:
             for root, _, names in os.walk(os.path.join(src, folder)):
                 for name in names:
+                    if not name.endswith((".cpp", ".h")):
+                        continue
                     text = open(os.path.join(root, name), encoding="utf-8").read()
                     for inc in re.findall(r'^#include "([^"]+)"', text, re.M):
                         other = library_of(os.path.dirname(inc))
