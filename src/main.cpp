@@ -8,6 +8,7 @@
 #include "platform/qt/qt_look.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/files_place.h"
+#include "platform/system/process.h"
 #include "platform/toolkit/application.h"
 #include "ui/body/body.h"
 
@@ -34,6 +35,7 @@ QIcon AppIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   // Before Qt starts, so that both answer without a display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
