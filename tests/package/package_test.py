@@ -148,7 +148,7 @@ def main():
     # The player: nobody when run as root (CI), else whoever runs the test.
     user = pwd.getpwnam("nobody") if os.getuid() == 0 else pwd.getpwuid(os.getuid())
     scratch = tempfile.mkdtemp(prefix="bingo-package-")
-    display = openbox = game = None
+    display = game = None
     try:
         os.chmod(scratch, 0o755)
         # The player must reach the unpacked root: every folder above it searchable.
@@ -169,9 +169,7 @@ def main():
         os.chown(home, user.pw_uid, user.pw_gid)
         before = snapshot(root)
 
-        display = Display()
-        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        display = Display()  # Xvfb with openbox
         game = InstalledGame(display, os.path.join(root, "usr", "bin", "bingo"), home, user)
         main_window = play(game)
 
@@ -193,10 +191,9 @@ def main():
         print(f"package test passed: {os.path.basename(deb)} ({os.path.getsize(deb)} bytes), "
               f"played as {user.pw_name}: {outcome}")
     finally:
-        for proc in (game and game.proc, openbox):
-            if proc and proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        if game and game.proc.poll() is None:
+            game.proc.kill()
+            game.proc.wait()
         if display:
             display.close()
         shutil.rmtree(scratch, ignore_errors=True)
