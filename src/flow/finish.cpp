@@ -57,6 +57,7 @@ void TfrmBody::FinishGame() {
   const Outcome outcome = Decide(YourBingo, PCBingo);
   const OutcomeText& text = kOutcomes[static_cast<int>(outcome)];
   // 7. the notice; how it was closed does not matter
+  AnnounceResult(PlayerName + text.notice, text.comment);
   {
     TfrmSub dialog;
     dialog.lblSub.SetCaption(PlayerName + text.notice);

@@ -2,11 +2,11 @@
 
 #include "files/game_log.h"
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/errors.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/random.h"
+#include "platform/toolkit/application.h"
 #include "ui/body/form_description.h"
 #include "ui/sub/sub.h"
 
@@ -87,7 +87,8 @@ TfrmBody::TfrmBody()
       lblI(*this, "lblI"),
       lblN(*this, "lblN"),
       lblG(*this, "lblG"),
-      lblO(*this, "lblO") {
+      lblO(*this, "lblO"),
+      crsCard(*this, "crsCard", 5, 5) {
   SetCaption(layout::kWindowCaption);
   SetClientSize(layout::kClientWidth, layout::kClientHeight);
   SetColor(clBtnFace);
@@ -116,11 +117,22 @@ TfrmBody::TfrmBody()
   rdgMode.OnClick = [this] { rdgModeClick(); };
   OnCreate = [this] { FormCreate(); };
 
+  crsCard.SetBounds(layout::kCardCursor.left, layout::kCardCursor.top, layout::kCardCursor.width,
+                    layout::kCardCursor.height);
+  crsCard.SetTabOrder(layout::kCardCursor.tab_order);
+  std::vector<TControl*> cells;
+  for (int n = 1; n <= 25; ++n) cells.push_back(lblPos[n].get());
+  crsCard.SetCells(std::move(cells));
+  // The same operation as a click on the player's cell.
+  crsCard.OnCellClick = [this](int n) { lblPosClick(n); };
+  Application().OnIdle = [this] { FormIdle(); };
+
   frmBody = this;
 }
 
 TfrmBody::~TfrmBody() {
   if (frmBody == this) frmBody = nullptr;
+  Application().OnIdle = nullptr;
 }
 
 void TfrmBody::FormCreate() {
