@@ -51,8 +51,8 @@ void CheckLine(std::string_view line) {
   const bool named = action->kind != Kind::Close && action->kind != Kind::Dump;
   if (named != IsName(action->control)) Fail("an action names no proper control");
   // The line as it is printed reads as the same action (a typed text aside, which keeps
-  // the blanks at the end of its line).
-  if (action->kind != Kind::Type) {
+  // the blanks at the end of its line, and so does a pasted one).
+  if (action->kind != Kind::Type && action->kind != Kind::Paste) {
     std::optional<ScriptAction> again;
     try {
       again = ParseLine(action->source, 1);

@@ -6,12 +6,13 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "board/board.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/ini_file.h"
+#include "platform/toolkit/application.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
@@ -22,22 +23,17 @@ using testsupport::GameFixture;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-// The device that takes no byte: every write to it fails with ENOSPC.
-constexpr char kFullDevice[] = "/dev/full";
-
 using testsupport::FileSizeLimit;
 
 class FailingDiskTest : public GameFixture {
  protected:
-  // The log becomes a link to the full device, as if the disk had filled up.
-  void FillTheDiskUnderTheLog() {
-    fs::remove(LogPath());
-    fs::create_symlink(kFullDevice, LogPath());
-  }
+  // No file may grow past the log's present size: its next byte finds no room, as on a
+  // full disk. (The log is never opened through a link, so a link to /dev/full cannot
+  // stand in for the disk.)
+  void FillTheDiskUnderTheLog() { full_.emplace(fs::file_size(LogPath())); }
+  void MakeRoom() { full_.reset(); }
   int MarkedCells(bool pc) {
-    int n = 0;
-    for (int i = 1; i <= 25; ++i) n += board::IsMarked(pc ? *Body().lblPPos[i] : *Body().lblPos[i]);
-    return n;
+    return testsupport::CountMarked(pc ? Body().PPosCells : Body().PosCells);
   }
   std::set<std::string> Listing() const {
     std::set<std::string> names;
@@ -52,6 +48,8 @@ class FailingDiskTest : public GameFixture {
     platform::Application().Dispatch([&] { Body().FinishGame(); });
     EXPECT_EQ(Fe().Pending(), 0u);
   }
+
+  std::optional<FileSizeLimit> full_;
 };
 
 TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) {
@@ -66,9 +64,8 @@ TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) 
   const int cell = CellOf(1);
   Do("click lblPos" + std::to_string(cell));
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("No space left on device"), std::string::npos)
-      << Fe().ErrorBoxes()[0];
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_EQ(MarkedCells(false), 0);
   EXPECT_EQ(MarkedCells(true), 0);
 
@@ -81,13 +78,14 @@ TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) 
   EXPECT_TRUE(b.lblHide.Visible());
 
   // Room again: the same call goes through, after the lines the log already held.
-  fs::remove(LogPath());
-  WriteBytes(LogPath(), log);
+  MakeRoom();
   Do("click lblPos" + std::to_string(cell));
   EXPECT_EQ(Fe().ErrorBoxes().size(), 2u);
   EXPECT_TRUE(board::IsMarked(*b.lblPos[cell]));
   EXPECT_EQ(ReadBytes(LogPath()).substr(0, log.size()), log);
-  EXPECT_EQ(LogLines()[3], "You:" + std::to_string(cell) + "-1");
+  const auto lines = LogLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "You:" + std::to_string(cell) + "-1");
   EXPECT_EQ(ReadBytes(IniPath()), record);
 }
 
@@ -103,7 +101,7 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
   // The log opened, the cover went and the notice was shown; its outcome line found no
   // room, so neither the counter nor the button changed.
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("No space left on device"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos);
   EXPECT_EQ(Fe().Dialogs().size(), dialogs + 1);
   EXPECT_TRUE(b.Finished);
   EXPECT_FALSE(b.lblHide.Visible());
@@ -111,16 +109,56 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);
 
-  // The game is over: the button resets, and the next start replaces the link by a log.
+  // The game is over: the button resets, and the next start begins a new log.
+  MakeRoom();
   Do("click btnStart");
   EXPECT_FALSE(b.Started);
   FillAndStart();
   EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_FALSE(fs::is_symlink(LogPath()));
   EXPECT_EQ(LogLines().size(), 3u);
   EndGame(5, 0);
   EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
   EXPECT_EQ(platform::TIniFile(IniPath()).ReadInteger("MODE0", "WIN", 0), 4);
+}
+
+// The disk fills up as the start writes the PC's card line: the card drawn for it stays
+// on the (covered) PC's cells, and the next start must draw a whole new card over it,
+// not keep part of it.
+TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
+  auto& b = Launch();
+  Do("click btnAuto", {"click btnLeft"});
+  {
+    // "名無しさん　Start!" and "Mod1" take 26 bytes with their line ends; the card
+    // line does not fit after them.
+    FileSizeLimit limit(30);
+    Do("click btnStart", {"click btnLeft"});
+  }
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
+  EXPECT_FALSE(b.Started);
+  EXPECT_EQ(b.btnStart.Caption(), "始めるよ！");
+
+  for (int start = 0; start < 5; ++start) {
+    Do("click btnStart", {"click btnLeft", "click btnLeft"});
+    ASSERT_TRUE(b.Started);
+    std::set<int> numbers;
+    for (int k = 1; k <= 25; ++k) numbers.insert(PCNumber(k));
+    EXPECT_EQ(numbers.size(), 25u);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 25);
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log[2].size(), 25u);
+    for (int k = 1; k <= 25; ++k) EXPECT_EQ(log[2][k - 1] - 'A' + 1, PCNumber(k)) << k;
+    EXPECT_EQ(MarkedCells(true), 0);
+    // Quit, and fail the next start the same way.
+    Do("click btnStart", {"click btnLeft"});
+    Do("click btnAuto", {"click btnLeft"});
+    FileSizeLimit limit(30);
+    Do("click btnStart", {"click btnLeft"});
+    ASSERT_FALSE(b.Started);
+  }
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 6u);
 }
 
 // The record's new copy cannot be written: the file is larger than the disk lets any
@@ -128,7 +166,7 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
 TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   WriteIni("; " + std::string(64 * 1024, 'p') + "\r\n[MAIN]\r\nNAME=花子\r\n[MODE0]\r\nWIN=3\r\n");
   const std::string record = ReadBytes(IniPath());
-  const std::set<std::string> files = {"Bingo.ini"};
+  const std::set<std::string> onlyRecord = {files::kRecordFileName};
   FileSizeLimit limit(4096);
 
   // At start-up: a new name cannot be stored; the start-up stops there.
@@ -140,7 +178,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_EQ(b.PlayerName, "太郎");
   EXPECT_EQ(b.lblYourName.Caption(), "");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), files);
+  EXPECT_EQ(Listing(), onlyRecord);
 
   // At a game end: the counter shows the win, the file keeps the old count, and the log
   // has the outcome but not the closing line.
@@ -149,10 +187,11 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   ASSERT_EQ(Fe().ErrorBoxes().size(), 2u);
   EXPECT_NE(Fe().ErrorBoxes()[1].find("File too large"), std::string::npos);
   EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
+  ASSERT_FALSE(LogLines().empty());
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), (std::set<std::string>{"Bingo.ini", "bingo.log"}));
+  EXPECT_EQ(Listing(), (std::set<std::string>{files::kRecordFileName, files::kLogFileName}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/board.h"
+#include "opponent/modes.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -30,11 +31,32 @@ class TurnTest : public GameFixture {
       EXPECT_EQ(b.PCLines[l], pcs) << "line " << l;
     }
   }
-  int Marked() {
+
+ public:
+  // The player's lines whose five cells are marked, read off the card itself.
+  int CompleteLinesOnCard() {
     int n = 0;
-    for (int i = 1; i <= 25; ++i) n += board::IsMarked(*Body().PosCells[i]);
+    for (int l = 1; l <= 12; ++l) {
+      bool complete = true;
+      for (int c : board::kLineCells[l])
+        complete = complete && board::IsMarked(*Body().PosCells[c]);
+      n += complete;
+    }
     return n;
   }
+  // The letters shown, which must be the first ones, in order.
+  int LettersShown() {
+    auto& b = Body();
+    int n = 0;
+    for (const auto* l : {&b.lblB, &b.lblI, &b.lblN, &b.lblG, &b.lblO}) {
+      if (!l->Visible()) break;
+      ++n;
+    }
+    return n;
+  }
+
+ protected:
+  int Marked() { return testsupport::CountMarked(Body().PosCells); }
 };
 
 TEST_F(TurnTest, ACallMarksBothCardsAndThePCReplies) {
@@ -70,7 +92,7 @@ TEST_F(TurnTest, AMarkedCellOrTheCoverOnlyLogsAYouLine) {
 
 TEST_F(TurnTest, WholeGamesKeepBothCardsConsistentInEveryMode) {
   auto& b = Launch();
-  for (int mode = 0; mode < 3; ++mode) {
+  for (int mode = 0; mode < opponent::kModeCount; ++mode) {
     for (int game = 0; game < 20; ++game) {
       Do("select rdgMode " + std::to_string(mode));
       FillAndStart(game % 2 == 0);
@@ -82,7 +104,7 @@ TEST_F(TurnTest, WholeGamesKeepBothCardsConsistentInEveryMode) {
       }
       ASSERT_TRUE(b.Finished);
       const auto log = LogLines();
-      EXPECT_EQ(log[1], "Mod" + std::to_string(mode + 1));
+      EXPECT_EQ(log[1], opponent::kModes[mode].log_line);
       EXPECT_EQ(log.back(), "終了");
       Do("click btnStart");
     }
@@ -108,6 +130,38 @@ TEST_F(TurnTest, LettersFollowTheCompleteLinesSeveralAtOnce) {
   EXPECT_TRUE(b.lblN.Visible());
   EXPECT_TRUE(b.lblG.Visible());
   EXPECT_FALSE(b.lblO.Visible());
+}
+
+// Right after every call, the PC's reply included, and while the result notice is open
+// (a game won on the player's own call shows its last letter there), the letters show
+// the player's complete lines.
+TEST_F(TurnTest, LettersShowTheCompleteLinesRightAfterEachCall) {
+  struct NoticeWatch : platform::script::ScriptListener {
+    TurnTest* test;
+    int notices = 0;
+    void DialogOpened(const platform::TForm&, const platform::script::DialogSnapshot& s) override {
+      if (!s.Shows("lblSub2")) return;
+      ++notices;
+      EXPECT_EQ(test->LettersShown(), std::min(5, test->CompleteLinesOnCard()));
+    }
+  } watch;
+  watch.test = this;
+  auto& b = Launch();
+  Fe().SetListener(&watch);
+  for (int game = 0; game < 60; ++game) {
+    FillAndStart(game % 2 == 0);
+    for (int n = 1; n <= 25 && !b.Finished; ++n) {
+      const int cell = CellOf(n);
+      if (board::IsMarked(*b.lblPos[cell])) continue;
+      Call(cell);
+      ASSERT_EQ(LettersShown(), std::min(5, CompleteLinesOnCard())) << "game " << game;
+      ASSERT_EQ(LettersShown(), std::min(5, b.YourBingo)) << "game " << game;
+    }
+    ASSERT_TRUE(b.Finished);
+    Do("click btnStart");
+  }
+  Fe().SetListener(nullptr);
+  EXPECT_EQ(watch.notices, 60);
 }
 
 // A game ended by the player's call has its "You:" line right before the outcome; one
@@ -142,7 +196,7 @@ TEST_F(TurnTest, ALogThatCannotBeAppendedStopsTheCallBeforeAnyMark) {
   std::filesystem::remove(LogPath());
   Call(7);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_EQ(Marked(), 0);
   EXPECT_TRUE(b.Started);
   EXPECT_FALSE(b.Finished);

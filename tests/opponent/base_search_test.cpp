@@ -131,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {13, 7, 19, 13, 7, 19, 1, 1, 25},
                  25,
                  {{5, 5}}},
+        // Both diagonals at 4, with different missing cells (25 and 5), and neither the
+        // last row nor the last column at 4: the better diagonal's cell comes first.
+        MoveCase{"BothDiagonalsAtFourBetterFirst",
+                 2,
+                 AllBut({5, 15, 22, 25}),
+                 {{1, 2}},
+                 {},
+                 {},
+                 10,
+                 {},
+                 25,
+                 {{5, 5}}},
         MoveCase{"OtherDiagonalAlone",
                  2,
                  AllBut({10, 22, 25}),

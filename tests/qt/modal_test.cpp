@@ -14,9 +14,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/toolkit/application.h"
-#include "platform/system/errors.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/system/errors.h"
+#include "platform/toolkit/application.h"
 #include "qt/sample_forms.h"
 
 namespace {
@@ -100,7 +100,8 @@ TEST_F(QtModalTest, EscapeClosesNoDialog) {
   });
   EXPECT_TRUE(still_open);
   EXPECT_EQ(result, mrNo);
-  EXPECT_EQ(dialog.close_queries, 0);
+  // The close query runs however the dialog closes, a button too.
+  EXPECT_EQ(dialog.close_queries, 1);
 }
 
 TEST_F(QtModalTest, CloseBoxEndsTheDialogWithCancelWhenItsCloseQueryAllows) {

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,8 +17,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/toolkit/application.h"
 #include "qt/sample_forms.h"
 #include "qt/widget_checks.h"
 
@@ -155,6 +156,26 @@ TEST_F(QtWidgetsTest, ButtonsAndRadioGroupShowTheirCaptions) {
   EXPECT_EQ(items[0]->x(), items[2]->x());
   EXPECT_LT(items[0]->y(), items[1]->y());
   EXPECT_LT(items[1]->y(), items[2]->y());
+
+  // The caption stands on the frame's top line: at the right-hand end, past the caption,
+  // the first row drawn in is the line, within the caption's height and not below it.
+  const QImage image = group->grab().toImage();
+  const QColor back = group->palette().color(QPalette::Window);
+  const int x = image.width() - 4;
+  int line = -1;
+  for (int y = 0; y < image.height() && line < 0; ++y)
+    if (image.pixelColor(x, y) != back) line = y;
+  const int captionHeight = QFontMetrics(group->font()).height();
+  EXPECT_GT(line, 0);
+  EXPECT_LT(line, captionHeight);
+}
+
+TEST_F(QtWidgetsTest, ADoubleClickIsOneClickOnALabelAndTwoOnAButton) {
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(form.lblCell1));
+  EXPECT_EQ(form.events, std::vector<std::string>{"lblCell1"});
+  form.events.clear();
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(form.btnGo));
+  EXPECT_EQ(form.events, (std::vector<std::string>{"btnGo", "btnGo"}));
 }
 
 TEST_F(QtWidgetsTest, TabFollowsTheControlsTabOrderAndSkipsLabels) {
@@ -282,20 +303,40 @@ TEST_F(QtWidgetsTest, TypingAndPastingStopAtWhatTheFieldRefuses) {
   EXPECT_EQ(edit->text(), QString("abcdefghij"));
   EXPECT_EQ(edit->cursorPosition(), 3);
 
-  // A paste is one edit: refused whole when any of it is refused.
-  form.edtText.SetText("ab");
-  edit->end(false);
-  for (const QString pasted : {"c\nd", "cdefghijk"}) {
-    QApplication::clipboard()->setText(pasted);
+  // A paste is one edit: its refused characters are dropped and the rest is cut where
+  // it stops fitting, never through a character; the caret stands after what was kept.
+  struct Paste {
+    QString pasted;
+    QString shown;
+    int caret;
+  };
+  const Paste pastes[] = {
+      {"c\nd", "abcd", 4},
+      {"cdefghijk", "abcdefghij", 10},
+      {"cdefghiあ", "abcdefghi", 9},
+      {"\n", "ab", 2},
+  };
+  for (const Paste& p : pastes) {
+    SCOPED_TRACE(p.pasted.toStdString());
+    form.edtText.SetText("ab");
+    edit->end(false);
+    QApplication::clipboard()->setText(p.pasted);
     edit->paste();
-    EXPECT_EQ(edit->text(), QString("ab"));
+    EXPECT_EQ(edit->text(), p.shown);
+    EXPECT_EQ(form.edtText.Text(), p.shown.toStdString());
+    EXPECT_EQ(edit->cursorPosition(), p.caret);
   }
-  QApplication::clipboard()->setText("cd");
+  // Into the middle of the text, over a selection.
+  form.edtText.SetText("abcdefgh");
+  edit->setSelection(2, 2);
+  QApplication::clipboard()->setText("XYZあ");
   edit->paste();
-  EXPECT_EQ(form.edtText.Text(), "abcd");
+  EXPECT_EQ(edit->text(), QString("abXYZefgh"));
+  EXPECT_EQ(form.edtText.Text(), "abXYZefgh");
+  EXPECT_EQ(edit->cursorPosition(), 5);
 }
 
-TEST_F(QtWidgetsTest, InputMethodTextIsTakenWhenTheFieldAcceptsIt) {
+TEST_F(QtWidgetsTest, InputMethodTextKeepsWhatTheFieldAccepts) {
   auto* edit = Widget<QLineEdit>("edtText");
   auto compose = [&](const QString& preedit, const QString& commit) {
     QInputMethodEvent composing(preedit, {});
@@ -306,12 +347,14 @@ TEST_F(QtWidgetsTest, InputMethodTextIsTakenWhenTheFieldAcceptsIt) {
   };
   compose("たなか", "田中");
   EXPECT_EQ(form.edtText.Text(), "田中");
-  compose("😀", "😀");                    // no code page 932 form
-  compose("やまだはなこ", "山田花子");  // 8 more bytes: over the limit as a whole
+  compose("😀", "😀");  // no code page 932 form
   EXPECT_EQ(edit->text(), QString("田中"));
-  EXPECT_EQ(form.edtText.Text(), "田中");
-  compose("さん", "さん");
-  EXPECT_EQ(form.edtText.Text(), "田中さん");
+  compose("やまだはなこ", "山田花子");  // 8 more bytes: the part that fits stays
+  EXPECT_EQ(edit->text(), QString("田中山田花"));
+  EXPECT_EQ(form.edtText.Text(), "田中山田花");
+  form.edtText.SetText("");
+  compose("あいうえおか", "あいうえおか");  // six kana committed at once
+  EXPECT_EQ(form.edtText.Text(), "あいうえお");
 }
 
 TEST_F(QtWidgetsTest, EnterAndEscapeInAnEditReachItsKeyDown) {

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/cp932.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/strings.h"
+#include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 #include "ui/sub/sub.h"
 
@@ -99,7 +101,7 @@ TEST_F(HostileNameTest, TypedNamesStayOneValueOfOneLine) {
     Restart();
     auto& b = Launch({"type edtName " + c.typed, "key edtName Enter"});
     EXPECT_EQ(b.PlayerName, c.name) << what;
-    const std::string stored = files::Trim(c.name);
+    const std::string stored = platform::Trim(c.name);
     EXPECT_EQ(platform::TIniFile(IniPath()).ReadString("MAIN", "NAME", "?"), stored) << what;
     const std::string record = ReadBytes(IniPath());
     ExpectAWholeGameLogsOneLinePerEvent(what);
@@ -113,26 +115,55 @@ TEST_F(HostileNameTest, TypedNamesStayOneValueOfOneLine) {
   }
 }
 
-// The name field: a paste is refused whole if any character of it would be refused;
-// characters the program put into the field can stay while the user edits around them.
-TEST(NameField, RefusesWhatWouldBreakOrNotFitTheFiles) {
+// The name field's rule for text that arrives in one piece (a paste, an input method's
+// commit): refused characters are dropped, the rest is cut at 10 bytes of code page 932
+// between whole characters; characters the program put into the field stay while the
+// user edits around them.
+TEST(NameField, KeepsWhatFitsOfAPasteAndDropsWhatWouldBreakTheFiles) {
   ui::TfrmSub dialog;
   platform::TEdit& field = dialog.edtName;
   struct Case {
     std::string pasted;
-    bool taken;
+    std::string kept;
   };
   const Case cases[] = {
-      {"a\nb", false},         {"a\rb", false},   {"a\0b"s, false},     {"a\tb", false},
-      {"\x1b[0m", false},      {"a\x7f", false},  {"a😀", false},        {"a\u2028b", false},
-      {"abcdefghijk", false},  // 11 bytes
-      {"あいうえおか", false}, {"\"[=;]'", true}, {"あいうえお", true}, {"名無し", true},
+      {"a\nb", "ab"},
+      {"a\rb", "ab"},
+      {"a\0b"s, "ab"},
+      {"a\tb", "ab"},
+      {"\x1b[0m", "[0m"},
+      {"a\x7f", "a"},
+      {"a😀", "a"},
+      {"a\u2028b", "ab"},
+      {"abcdefghijk", "abcdefghij"},  // 11 bytes
+      {"あいうえおか", "あいうえお"},
+      {"abcdefghiあ", "abcdefghi"},         // the last byte left cannot hold half of あ
+      {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},        // half-width kana take one byte each
+      {"\n\n\nabcdefghijk", "abcdefghij"},  // refused characters take no room
+      {"\"[=;]'", "\"[=;]'"},
+      {"あいうえお", "あいうえお"},
+      {"名無し", "名無し"},
   };
   for (const Case& c : cases) {
     field.SetText("");
-    EXPECT_EQ(field.UserSetText(c.pasted), c.taken) << testing::PrintToString(c.pasted);
-    EXPECT_EQ(field.Text(), c.taken ? c.pasted : "") << testing::PrintToString(c.pasted);
+    EXPECT_EQ(field.PasteText(c.pasted), static_cast<int>(platform::utf8::Length(c.kept)))
+        << testing::PrintToString(c.pasted);
+    EXPECT_EQ(field.Text(), c.kept) << testing::PrintToString(c.pasted);
+    EXPECT_EQ(field.SelStart(), static_cast<int>(platform::utf8::Length(c.kept)));
   }
+
+  // Into the middle, over a selection: the selection goes, the paste is cut to the room
+  // left by the text around it.
+  field.SetText("abcdefgh");
+  field.SetSelection(2, 2);  // "cd"
+  EXPECT_EQ(field.PasteText("XYZあ"), 3);
+  EXPECT_EQ(field.Text(), "abXYZefgh");
+  EXPECT_EQ(field.SelStart(), 5);
+  // Nothing that can be kept: the field and its selection stay as they were.
+  field.SetSelection(0, 3);
+  EXPECT_EQ(field.PasteText("\n\x01"), 0);
+  EXPECT_EQ(field.Text(), "abXYZefgh");
+  EXPECT_EQ(field.SelLength(), 3);
 
   // A name from the record file with a tab and a byte no character stands for.
   field.SetText("a\tb\uFFFD");
@@ -140,8 +171,10 @@ TEST(NameField, RefusesWhatWouldBreakOrNotFitTheFiles) {
   EXPECT_EQ(field.TypeText("x"), 1);
   EXPECT_EQ(field.Text(), "ax\tb\uFFFD");
   EXPECT_TRUE(field.UserSetText("ax\tb\uFFFDy"));
-  EXPECT_FALSE(field.UserSetText("ax\t\tb\uFFFDy"));  // a second tab is new
-  EXPECT_FALSE(field.UserSetText("ax\tb\uFFFD\n"));
+  EXPECT_FALSE(field.UserSetText("ax\t\tb\uFFFDy"));  // a second tab is new: dropped
+  EXPECT_EQ(field.Text(), "ax\tb\uFFFDy");
+  EXPECT_FALSE(field.UserSetText("ax\tb\uFFFDy\n"));
+  EXPECT_EQ(field.Text(), "ax\tb\uFFFDy");
 }
 
 // Found in the record file: the name is offered and kept as read; kept, it is not

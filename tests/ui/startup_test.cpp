@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/toolkit/application.h"
+#include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -39,12 +41,17 @@ TEST_F(StartupTest, FirstRunOffersDefaultNameWritesNothingAndShowsZeros) {
 
 // Typed names: what the window shows, and what the record file then holds.
 struct NameCase {
+  const char* name;    // the case's name in the test report
   const char* stored;  // NAME in the file before, or nullptr for no file
   const char* typed;
   const char* shown;
   const char* storedAfter;  // nullptr: the file must not exist afterwards
   bool written;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name << ": typed \"" << c.typed << "\"";
+}
 
 class NameEntryTest : public GameFixture, public ::testing::WithParamInterface<NameCase> {};
 
@@ -68,11 +75,13 @@ TEST_P(NameEntryTest, ShownUntrimmedStoredTrimmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameEntryTest,
-    ::testing::Values(NameCase{nullptr, "太郎", "太郎", "太郎", true},
-                      NameCase{"太郎", "  太郎 ", "  太郎 ", "太郎", false},  // equal once trimmed
-                      NameCase{"taro", "Taro", "Taro", "Taro", true},         // letter case counts
-                      NameCase{"太郎", "   ", "   ", "", true},  // all blanks: stored empty
-                      NameCase{nullptr, "名無し", "名無し", nullptr, false}));
+    ::testing::Values(NameCase{"NewFile", nullptr, "太郎", "太郎", "太郎", true},
+                      NameCase{"EqualOnceTrimmed", "太郎", "  太郎 ", "  太郎 ", "太郎", false},
+                      NameCase{"LetterCaseCounts", "taro", "Taro", "Taro", "Taro", true},
+                      NameCase{"AllBlanksStoredEmpty", "太郎", "   ", "   ", "", true},
+                      NameCase{"DefaultNameWritesNoFile", nullptr, "名無し", "名無し", nullptr,
+                               false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, EmptyNameIsShownAloneAndStoredEmpty) {
   WriteIni("[MAIN]\r\nNAME=太郎\r\n");
@@ -116,18 +125,60 @@ TEST_F(StartupTest, NameFieldTakesTenBytesOfCodePage932AndNoEmoji) {
   EXPECT_EQ(third.PlayerName, "abc");
 }
 
+// Text that arrives in one piece, pasted or committed by an input method: the field
+// keeps what fits of it and drops only the characters it refuses.
+TEST_F(StartupTest, PastedNameKeepsThePartThatFits) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{"paste edtName abcdefghijkl"}, "abcdefghij"},
+      {{"paste edtName あいうえおか"}, "あいうえお"},  // six kana from an input method
+      {{"paste edtName abcdefghiあ"}, "abcdefghi"},    // never half a character
+      {{"paste edtName 田中\t花子"}, "田中花子"},      // a refused character only
+      {{"paste edtName a😀b"}, "ab"},
+      {{"type edtName ab", "paste edtName あいうえお"}, "abあいうえ"},  // after typing
+      {{"paste edtName \x01"}, "名無し"},  // nothing to keep: the field is unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    body_.reset();
+    platform::Application().Reset();
+    std::filesystem::remove(IniPath());
+    for (const std::string& line : c.lines) Fe().Queue(line);
+    auto& body = Launch({"key edtName Enter"});
+    EXPECT_EQ(body.PlayerName, c.name);
+  }
+}
+
 TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   // A directory where the record file should be makes every write fail.
   std::filesystem::create_directory(IniPath());
   auto& body = Launch({"type edtName 新しい名前", "key edtName Enter"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Bingo.ini"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(body.lblYourName.Caption(), "");
   EXPECT_EQ(body.lblWin.Caption(), "");
   EXPECT_EQ(body.PlayerName, "新しい名前");
   EXPECT_EQ(body.NextNumber, 1);
   Do("click lblPos1");
   EXPECT_EQ(body.lblPos[1]->Caption(), "1");
+}
+
+// The program's folder has a name in bytes that are no UTF-8 (code page 932 here, as an
+// archive from another system leaves it): the error box names it in text it can draw,
+// every byte kept as an escape.
+TEST_F(StartupTest, ErrorBoxShowsAPathThatIsNoUtf8AsEscapes) {
+  const std::string folder = dir_.File("\x83Q\x81[\x83\x80");  // "ゲーム"
+  std::filesystem::create_directory(folder);
+  platform::SetExeFullPathOverride(folder + "/bingo");
+  std::filesystem::create_directory(folder + "/Bingo.ini");
+  Launch({"type edtName 新しい名前", "key edtName Enter"});
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  const std::string& message = Fe().ErrorBoxes()[0];
+  EXPECT_TRUE(platform::utf8::IsValid(message)) << message;
+  EXPECT_NE(message.find("/\\x83Q\\x81[\\x83\\x80/Bingo.ini"), std::string::npos) << message;
 }
 
 // The record display for each mode, with and without its section.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/process.h"
 #include "platform/toolkit/application.h"
 #include "sim.h"
 
@@ -210,6 +211,7 @@ std::string FileSystem() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareProcessForFiles();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::AddCustomContext("game directory file system", FileSystem());

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -33,14 +34,29 @@ Qt::Alignment ToQtAlignment(TAlignment a, bool centerVertically) {
   return h | (centerVertically ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
-// Lets the user's edit stand only when the field would accept it; refused input never
-// shows, whether typed, pasted or committed by an input method.
+// The offset in UTF-16 units of a position counted in characters.
+int Utf16Offset(QStringView text, int codePoints) {
+  int at = 0;
+  for (; at < text.size() && codePoints > 0; ++at)
+    if (!text[at].isHighSurrogate()) --codePoints;
+  return at;
+}
+
+// Lets the user's edit stand as the field's rule keeps it, whether typed, pasted or
+// committed by an input method: refused characters never show, and text over the limit
+// is cut where it stops fitting.
 class EditValidator : public QValidator {
  public:
   explicit EditValidator(EditWidget& widget) : QValidator(&widget), widget_(widget) {}
-  State validate(QString& input, int& /*pos*/) const override {
+  State validate(QString& input, int& pos) const override {
     const TEdit* edit = widget_.EditControl();
-    return !edit || edit->Accepts(ToUtf8(input)) ? Acceptable : Invalid;
+    if (!edit) return Acceptable;
+    const auto fitted = edit->FitUserEdit(ToUtf8(input), CodePoints(QStringView(input).left(pos)));
+    if (!fitted) return Invalid;
+    const QString text = ToQString(fitted->text);
+    if (text != input) input = text;
+    pos = Utf16Offset(input, fitted->caret);
+    return Acceptable;
   }
 
  private:
@@ -145,6 +161,14 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
   front_end_.Deliver([label] { label->Click(); });
 }
 
+void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QLabel::mouseDoubleClickEvent(event);
+  // The second press of a double-click is no new click on a label, as the classic label
+  // control reports it apart; a button counts each press, and Qt's own default does so.
+  pressed_ = false;
+  event->accept();
+}
+
 // --- ButtonWidget
 
 ButtonWidget::ButtonWidget(TButton& button, TQtFrontEnd& frontEnd, QWidget* parent)
@@ -228,6 +252,28 @@ void RadioGroupWidget::Sync() {
   SyncCommon();
 }
 
+void RadioGroupWidget::paintEvent(QPaintEvent* /*event*/) {
+  // A captioned group box: the frame's top line runs through the middle of the caption,
+  // which stands on it near the left end, over a gap in the line. The items keep the
+  // place the style gives them below the caption.
+  QPainter p(this);
+  const QFontMetrics fm(font());
+  const QString caption = title();
+  const int top = fm.height() / 2;
+  const QRect frame = rect().adjusted(0, top, -1, -1);
+  // An etched line: a dark one with a light one beside it.
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawRect(frame.adjusted(0, 0, -1, -1));
+  p.setPen(palette().color(QPalette::Light));
+  p.drawRect(frame.adjusted(1, 1, 0, 0));
+  if (caption.isEmpty()) return;
+  const QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
+  p.fillRect(text, palette().color(QPalette::Window));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  p.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+}
+
 QList<QWidget*> RadioGroupWidget::FocusWidgets() {
   return QList<QWidget*>(buttons_.begin(), buttons_.end());
 }
@@ -275,8 +321,8 @@ void EditWidget::TakeFocus() {
 
 void EditWidget::UserEdited(const QString& t) {
   if (!control_) return;
-  // The validator lets through only what the field accepts, except when the text the
-  // program set was already out of bounds; then the field keeps what it holds.
+  // The validator has already kept what the field's rule keeps; should the edit still
+  // differ, the field shows what it holds.
   if (!Edit().UserSetText(ToUtf8(t))) setText(ToQString(Edit().Text()));
   SelectionMoved();
 }

@@ -65,6 +65,7 @@ class LabelWidget : public QLabel, public ControlBinding {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   TLabel& Label() const { return static_cast<TLabel&>(*control_); }
@@ -92,6 +93,9 @@ class RadioGroupWidget : public QGroupBox, public ControlBinding {
   QList<QWidget*> FocusWidgets() override;
   void TakeFocus() override;
   const std::vector<QRadioButton*>& Buttons() const { return buttons_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   TRadioGroup& Group() const { return static_cast<TRadioGroup&>(*control_); }

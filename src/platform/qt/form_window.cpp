@@ -14,9 +14,13 @@ namespace platform::qt {
 namespace {
 
 // A fixed frame with the system menu, minimize and the close box, and no maximize.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFrameHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                        Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | kFrameHints;
+// A dialog keeps the same title-bar buttons. Only a window of the dialog type gets its
+// transient hint written on X11.
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | kFrameHints;
 
 }  // namespace
 
@@ -90,11 +94,22 @@ void FormWindow::FocusControl(TControl* control) {
   if (ControlBinding* b = BindingFor(control)) b->TakeFocus();
 }
 
+void FormWindow::BecomeDialogOf(QWidget* owner) {
+  if (windowType() == Qt::Dialog && parentWidget() == owner) return;
+  // As a child window of its owner, Qt makes the owner its transient parent: the window
+  // manager keeps it above the owner and minimizes and restores the two together.
+  setParent(owner, kDialogFlags);
+}
+
 void FormWindow::CentreOnScreen() {
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect area = s->availableGeometry();
-  move(area.center() - QPoint(width() / 2, height() / 2));
+  // The client area's own place: every window lands at the same spot whether or not Qt
+  // knows its frame yet, which it does not before a window first maps.
+  QRect client(QPoint(), size());
+  client.moveCenter(area.center());
+  setGeometry(client);
   placed_once_ = true;
 }
 

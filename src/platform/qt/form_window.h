@@ -30,6 +30,8 @@ class FormWindow : public QWidget, public TFormView {
   void ApplyTabOrder();
   // Gives the keyboard focus to a control's widget, as the form opens.
   void FocusControl(TControl* control);
+  // Makes the window a dialog, of `owner` when one is given, before it is shown.
+  void BecomeDialogOf(QWidget* owner);
   void CentreOnScreen();
   bool PlacedOnce() const { return placed_once_; }
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/form_window.h"
@@ -13,7 +13,9 @@
 
 namespace platform::qt {
 
-TQtFrontEnd::TQtFrontEnd() : icon_(MakeAppIcon()) {
+TQtFrontEnd::TQtFrontEnd() : TQtFrontEnd(MakeAppIcon()) {}
+
+TQtFrontEnd::TQtFrontEnd(QIcon icon) : icon_(std::move(icon)) {
   // The program ends when its main form says so. Qt's own rule would end it as soon
   // as no window is visible, which happens when the name dialog closes before the
   // main window first shows.
@@ -86,15 +88,15 @@ void TQtFrontEnd::FormDestroyed(TForm& form) {
 
 int TQtFrontEnd::RunModal(TForm& form) {
   QPointer<FormWindow> w = EnsureWindow(form);
-  w->setWindowModality(Qt::ApplicationModal);
-  // Over the main window once there is one on screen; at start-up a dialog stands alone.
+  // A dialog of the main window once that is on screen; at start-up, before the main
+  // window shows, the name dialog stands alone.
+  FormWindow* owner = nullptr;
   if (TForm* main = Application().MainForm(); main && main != &form) {
-    FormWindow* owner = FindWindow(*main);
-    if (owner && owner->isVisible() && owner->windowHandle()) {
-      w->winId();
-      w->windowHandle()->setTransientParent(owner->windowHandle());
-    }
+    FormWindow* m = FindWindow(*main);
+    if (m && m->isVisible()) owner = m;
   }
+  w->BecomeDialogOf(owner);
+  w->setWindowModality(Qt::ApplicationModal);
   // A dialog opens in the middle of the desktop every time it is shown.
   w->CentreOnScreen();
   ShowWindow(*w);
@@ -104,7 +106,7 @@ int TQtFrontEnd::RunModal(TForm& form) {
 
   if (form.ModalResult() == mrNone) {
     QEventLoop loop;
-    modal_loops_.push_back({&form, &loop});
+    modal_loops_.push_back({&form, &loop, false});
     loop.exec(QEventLoop::DialogExec);
     modal_loops_.pop_back();
   }
@@ -130,8 +132,14 @@ void TQtFrontEnd::Deliver(const std::function<void()>& handler) {
 }
 
 void TQtFrontEnd::EndFinishedLoops() {
-  for (const ModalLoop& m : modal_loops_)
-    if (m.form->ModalResult() != mrNone) m.loop->exit(0);
+  for (ModalLoop& m : modal_loops_) {
+    if (m.closing || m.form->ModalResult() == mrNone) continue;
+    TForm* form = m.form;
+    Application().Dispatch([form] { form->CloseModal(); });
+    if (form->ModalResult() == mrNone) continue;
+    m.closing = true;
+    m.loop->exit(0);
+  }
   if (main_loop_ && Application().Terminated()) main_loop_->exit(0);
 }
 

@@ -23,7 +23,9 @@ class FormWindow;
 // makes. Construct it once a QApplication exists.
 class TQtFrontEnd : public TFrontEnd {
  public:
+  // Every window shows `icon`; by default the card drawn in code.
   TQtFrontEnd();
+  explicit TQtFrontEnd(QIcon icon);
   ~TQtFrontEnd() override;
   TQtFrontEnd(const TQtFrontEnd&) = delete;
   TQtFrontEnd& operator=(const TQtFrontEnd&) = delete;
@@ -57,6 +59,7 @@ class TQtFrontEnd : public TFrontEnd {
   struct ModalLoop {
     TForm* form;
     QEventLoop* loop;
+    bool closing;  // the close query has let the form close
   };
 
   QIcon icon_;

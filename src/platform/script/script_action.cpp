@@ -96,15 +96,15 @@ std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
     if (n.empty() || ec != std::errc() || p != n.data() + n.size() || a.index < 0)
       Fail(lineNumber, line, "expected an item number");
     need_end();
-  } else if (verb == "type") {
-    a.kind = ScriptAction::Kind::Type;
+  } else if (verb == "type" || verb == "paste") {
+    a.kind = verb == "type" ? ScriptAction::Kind::Type : ScriptAction::Kind::Paste;
     // The text is the rest of the line after one blank, exactly as written: blanks
     // before and after it are typed too.
     std::string_view raw_rest = raw;
     while (!raw_rest.empty() && (raw_rest.back() == '\r' || raw_rest.back() == '\n'))
       raw_rest.remove_suffix(1);
-    std::size_t at = raw_rest.find("type");
-    raw_rest.remove_prefix(at + 4);
+    std::size_t at = raw_rest.find(verb);
+    raw_rest.remove_prefix(at + verb.size());
     while (!raw_rest.empty() && IsBlank(raw_rest.front())) raw_rest.remove_prefix(1);
     std::size_t name_end = 0;
     while (name_end < raw_rest.size() && !IsBlank(raw_rest[name_end])) ++name_end;

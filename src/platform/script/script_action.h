@@ -10,10 +10,10 @@ namespace platform::script {
 
 // One scripted user action, as a line of a script names it.
 struct ScriptAction {
-  enum class Kind { Click, Select, Type, Key, Close, Dump };
+  enum class Kind { Click, Select, Type, Paste, Key, Close, Dump };
   Kind kind = Kind::Dump;
-  std::string control;     // Click, Select, Type, Key
-  std::string text;        // Type
+  std::string control;     // Click, Select, Type, Paste, Key
+  std::string text;        // Type, Paste
   int index = 0;           // Select
   unsigned short key = 0;  // Key: a VK_ code
   TShiftState shift;       // Key
@@ -29,8 +29,8 @@ struct ScriptError {
 };
 
 // Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
-//   click NAME | select NAME N | type NAME TEXT | key NAME KEY [shift] [ctrl] | close | dump
-//   | # comment
+//   click NAME | select NAME N | type NAME TEXT | paste NAME TEXT | key NAME KEY [shift]
+//   [ctrl] | close | dump | # comment
 // KEY is Enter, Space, Escape, Backspace, Tab, Up, Down, Left, Right, Home or End. A key
 // sent to a form's name (key frmBody Down) goes where the keyboard focus is, as a
 // person's key press does; one sent to a control's name focuses that control first.

@@ -89,6 +89,7 @@ int TScriptFrontEnd::RunModal(TForm& form) {
     auto a = Next();
     if (!a) throw ScriptError{"the script ended while a dialog is open: " + form.Caption()};
     Apply(*a);
+    if (form.ModalResult() != mrNone) Application().Dispatch([&form] { form.CloseModal(); });
   }
   return form.ModalResult();
 }
@@ -184,14 +185,19 @@ void TScriptFrontEnd::ApplyTo(TForm& form, const ScriptAction& a) {
       Application().Dispatch([r, i = a.index] { r->SelectItem(i); });
       break;
     }
-    case Kind::Type: {
+    case Kind::Type:
+    case Kind::Paste: {
       auto* e = dynamic_cast<TEdit*>(c);
       if (!e) Fail(a, a.control + " is not an edit");
       if (form.ActiveControl() != e) {
         form.SetActiveControl(e);
         e->SelectAll();  // focus from the keyboard selects the whole text
       }
-      e->TypeText(a.text);
+      // Typed text comes a key at a time; pasted or committed text in one piece.
+      if (a.kind == Kind::Type)
+        e->TypeText(a.text);
+      else
+        e->PasteText(a.text);
       break;
     }
     case Kind::Key: {

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/system/utf8.h"
 
@@ -23,9 +24,14 @@ bool IsAscii(std::string_view text) {
 // one line per call, so each thread keeps its pair open for its whole life.
 class Converters {
  public:
-  Converters() : to_utf8_(iconv_open("UTF-8", "CP932")), from_utf8_(iconv_open("CP932", "UTF-8")) {
-    if (to_utf8_ == kInvalid || from_utf8_ == kInvalid) {
-      throw std::runtime_error("The system has no converter for code page 932");
+  Converters() {
+    to_utf8_ = iconv_open("UTF-8", "CP932");
+    if (to_utf8_ == kInvalid) Fail(errno);
+    from_utf8_ = iconv_open("CP932", "UTF-8");
+    if (from_utf8_ == kInvalid) {
+      const int error = errno;
+      iconv_close(to_utf8_);
+      Fail(error);
     }
   }
   ~Converters() {
@@ -39,6 +45,14 @@ class Converters {
   iconv_t FromUtf8() const { return from_utf8_; }
 
  private:
+  // Only EINVAL means the system lacks the converter; anything else (out of descriptors
+  // or memory) is the reason, and a later call may well succeed.
+  [[noreturn]] static void Fail(int error) {
+    if (error == EINVAL) throw std::runtime_error("The system has no converter for code page 932");
+    throw std::runtime_error("Could not open the converter for code page 932: " +
+                             std::system_category().message(error));
+  }
+
   static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
   iconv_t to_utf8_;
   iconv_t from_utf8_;

@@ -1,32 +1,27 @@
 #include "platform/system/ini_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "platform/system/cp932.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_ops.h"
 
 // The file, as this class reads and writes it:
 //
 // - Lines end in CR LF when we write them; reading takes CR LF, LF alone or CR alone.
 // - A line whose first non-blank character is "[" and which holds a "]" starts a section;
-//   its name is the text between the brackets, blanks around it ignored. An entry is a
-//   line "key=value", split at the first "=". Any other line (comments, blank lines,
-//   garbage, a "[" without "]") is neither and is carried along untouched.
+//   its name is the text between the "[" and the line's last "]", blanks around it
+//   ignored. An entry is a line "key=value", split at the first "=" (a line that starts
+//   with "=" has an empty key). A line of text without "=" is its key with no value: it
+//   reads as the default, and a write fills that line. Blank lines and a "[" without "]"
+//   are neither and are carried along untouched.
 // - Section and key names match without regard to the case of ASCII letters.
 // - Blanks (bytes of code 32 or below) around a key and a value do not count. A value in
 //   matching quotes (both '"' or both '\'') is read without that one pair. Only the first
@@ -73,15 +68,6 @@ bool NamesMatch(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A failed system call on the way to writing the file.
-struct IoFailure {
-  int code;
-  const char* reason = nullptr;  // instead of the system's text for the code
-  std::string Message() const {
-    return reason != nullptr ? reason : std::system_category().message(code);
-  }
-};
-
 // ---------------------------------------------------------------------------------------
 // Reading line by line
 
@@ -90,7 +76,8 @@ struct IoFailure {
 // looked up, the first bytes of its value.
 class LineParser {
  public:
-  enum class Kind { kOther, kSection, kEntry };
+  // kKeyOnly: a line of text with no "=", which names a key with no value.
+  enum class Kind { kOther, kSection, kEntry, kKeyOnly };
 
   // Entries with this key (none if null) keep their value for Value().
   void SetWantedKey(const std::string* key) { wanted_key_ = key; }
@@ -103,6 +90,8 @@ class LineParser {
   bool NameIs(std::string_view name) const { return !name_too_long_ && NamesMatch(name_, name); }
   // For an entry: the offset in the line of the byte after the "=".
   std::size_t ValueOffset() const { return value_offset_; }
+  // The bytes of the line, its line end not counted.
+  std::size_t Length() const { return offset_; }
   bool HasValue() const { return capture_; }
   std::string Value() const;
 
@@ -111,7 +100,22 @@ class LineParser {
   // A quote, then the most bytes of a value that are ever read.
   static constexpr std::size_t kValueKeep = kMaxValueBytes + 1;
 
+  // Leading blanks are dropped, and blanks are held back until a later byte shows they
+  // lie inside the name: trailing blanks never count against the name's limit.
   void AddNameByte(unsigned char c) {
+    if (IsBlank(c)) {
+      if (name_.empty() && !name_too_long_) return;
+      if (name_.size() + held_blanks_.size() < kMaxNameBytes) {
+        held_blanks_ += static_cast<char>(c);
+      } else {
+        blanks_overflow_ = true;
+      }
+      return;
+    }
+    if (blanks_overflow_) name_too_long_ = true;
+    name_ += held_blanks_;
+    held_blanks_.clear();
+    blanks_overflow_ = false;
     if (name_.size() < kMaxNameBytes) {
       name_ += static_cast<char>(c);
     } else {
@@ -119,8 +123,10 @@ class LineParser {
     }
   }
   void TrimName() {
-    while (!name_.empty() && IsBlank(name_.back())) name_.pop_back();
+    held_blanks_.clear();
+    blanks_overflow_ = false;
   }
+  void StartValue(std::size_t offset);
 
   const std::string* wanted_key_ = nullptr;
   State state_ = State::kLead;
@@ -128,7 +134,13 @@ class LineParser {
   std::size_t offset_ = 0;  // bytes of the line seen so far
   std::string name_;
   bool name_too_long_ = false;
+  std::string held_blanks_;  // blanks after the name so far
+  bool blanks_overflow_ = false;
   bool trail_byte_next_ = false;
+  // A section header's name ends at its last "]": where, and whether it was too long.
+  bool section_closed_ = false;
+  std::size_t section_name_end_ = 0;
+  bool section_name_too_long_ = false;
   std::size_t value_offset_ = 0;
   bool capture_ = false;
   std::string value_;              // the first kValueKeep bytes after the leading blanks
@@ -143,7 +155,12 @@ void LineParser::Start() {
   offset_ = 0;
   name_.clear();
   name_too_long_ = false;
+  held_blanks_.clear();
+  blanks_overflow_ = false;
   trail_byte_next_ = false;
+  section_closed_ = false;
+  section_name_end_ = 0;
+  section_name_too_long_ = false;
   value_offset_ = 0;
   capture_ = false;
   value_.clear();
@@ -160,6 +177,8 @@ void LineParser::Feed(const char* bytes, std::size_t count) {
         if (IsBlank(c)) break;
         if (c == '[') {
           state_ = State::kSection;
+        } else if (c == '=') {
+          StartValue(offset_ + i + 1);  // an entry whose name is empty
         } else {
           state_ = State::kKey;
           AddNameByte(c);
@@ -168,23 +187,19 @@ void LineParser::Feed(const char* bytes, std::size_t count) {
       case State::kSection:
         if (trail_byte_next_) {
           trail_byte_next_ = false;
-          AddNameByte(c);
         } else if (c == ']') {
-          kind_ = Kind::kSection;
-          TrimName();
-          state_ = State::kDone;
-        } else if (!name_.empty() || !IsBlank(c)) {
-          AddNameByte(c);
+          // A later "]" on the line moves the end: "[A]B]" names the section "A]B".
+          section_closed_ = true;
+          section_name_end_ = name_.size();
+          section_name_too_long_ = name_too_long_;
+        } else {
           trail_byte_next_ = IsLeadByte(c);
         }
+        AddNameByte(c);
         break;
       case State::kKey:
         if (c == '=') {
-          kind_ = Kind::kEntry;
-          value_offset_ = offset_ + i + 1;
-          TrimName();
-          capture_ = wanted_key_ != nullptr && NameIs(*wanted_key_);
-          state_ = capture_ ? State::kValueLead : State::kDone;
+          StartValue(offset_ + i + 1);
         } else {
           AddNameByte(c);
         }
@@ -208,9 +223,26 @@ void LineParser::Feed(const char* bytes, std::size_t count) {
   offset_ += count;
 }
 
+void LineParser::StartValue(std::size_t offset) {
+  kind_ = Kind::kEntry;
+  value_offset_ = offset;
+  TrimName();
+  capture_ = wanted_key_ != nullptr && NameIs(*wanted_key_);
+  state_ = capture_ ? State::kValueLead : State::kDone;
+}
+
 void LineParser::Finish() {
-  // A "[" without "]", or text without "=": neither a section nor an entry.
-  if (state_ == State::kSection || state_ == State::kKey) kind_ = Kind::kOther;
+  if (state_ == State::kSection) {
+    // A "[" without "]" is neither a section nor an entry.
+    if (section_closed_) {
+      kind_ = Kind::kSection;
+      name_.resize(section_name_end_);
+      name_too_long_ = section_name_too_long_;
+    }
+  } else if (state_ == State::kKey) {
+    kind_ = Kind::kKeyOnly;
+    TrimName();
+  }
 }
 
 std::string LineParser::Value() const {
@@ -240,35 +272,24 @@ struct LineSpan {
   bool terminated;      // whether it has a line end (only the last line may lack one)
 };
 
-ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
-  ssize_t got;
-  do {
-    got = ::read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
-
-// Reads `fd` from where it stands to its end in chunks and splits it into lines at CR LF,
-// LF or CR. The content of each line goes to on_bytes, possibly in pieces; then the line
-// goes to on_line, which returns false to stop there. Gives the error code of a failed
-// read, or 0.
+// Reads `file` from where it stands to its end in chunks and splits it into lines at CR
+// LF, LF or CR. The content of each line goes to on_bytes, possibly in pieces; then the
+// line goes to on_line, which returns false to stop there.
 template <class OnBytes, class OnLine>
-int ForEachLine(int fd, OnBytes on_bytes, OnLine on_line) {
+void ForEachLine(fileops::TFile& file, OnBytes on_bytes, OnLine on_line) {
   std::vector<char> buffer(kChunkBytes);
   std::uint64_t pos = 0;  // file offset of buffer[0]
   std::uint64_t line_start = 0;
   bool after_cr = false;  // the last chunk ended in CR; an LF first in this one is its pair
   for (;;) {
-    ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
-    if (got < 0) return errno;
-    if (got == 0) break;
+    const std::size_t size = file.Read(buffer.data(), buffer.size());
+    if (size == 0) break;
     const char* data = buffer.data();
-    std::size_t size = static_cast<std::size_t>(got);
     std::size_t i = 0;
     if (after_cr) {
       after_cr = false;
       std::uint64_t end = pos + (data[0] == '\n' ? 1 : 0);
-      if (!on_line(LineSpan{line_start, end, true})) return 0;
+      if (!on_line(LineSpan{line_start, end, true})) return;
       line_start = end;
       i = static_cast<std::size_t>(end - pos);
     }
@@ -282,7 +303,7 @@ int ForEachLine(int fd, OnBytes on_bytes, OnLine on_line) {
         break;
       }
       std::uint64_t end = pos + j + (data[j] == '\r' && data[j + 1] == '\n' ? 2 : 1);
-      if (!on_line(LineSpan{line_start, end, true})) return 0;
+      if (!on_line(LineSpan{line_start, end, true})) return;
       line_start = end;
       i = static_cast<std::size_t>(end - pos);
     }
@@ -293,60 +314,16 @@ int ForEachLine(int fd, OnBytes on_bytes, OnLine on_line) {
   } else if (pos > line_start) {
     on_line(LineSpan{line_start, pos, false});
   }
-  return 0;
-}
-
-// An open descriptor, closed when it goes.
-class FileHandle {
- public:
-  explicit FileHandle(int fd = -1) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// A descriptor for reading a regular file, or -1 and why not. Non-blocking, so that a
-// FIFO put in the file's place cannot hang a read.
-int OpenRegularFile(const std::string& path, struct stat& st, IoFailure& failure) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    failure = IoFailure{errno};
-    return -1;
-  }
-  if (::fstat(fd, &st) != 0) {
-    failure = IoFailure{errno};
-  } else if (S_ISDIR(st.st_mode)) {
-    failure = IoFailure{EISDIR};
-  } else if (!S_ISREG(st.st_mode)) {
-    failure = IoFailure{EINVAL, "Not a regular file"};
-  } else {
-    return fd;
-  }
-  ::close(fd);
-  return -1;
 }
 
 // The raw bytes of the value of key in section, if the file has that entry.
-std::optional<std::string> LookUp(const std::string& path, const std::string& section,
+std::optional<std::string> LookUp(fileops::TFile& file, const std::string& section,
                                   const std::string& key) {
-  struct stat st;
-  IoFailure failure{0};
-  FileHandle file(OpenRegularFile(path, st, failure));
-  if (file.get() < 0) return std::nullopt;
   LineParser line;
   bool in_section = false;
   std::optional<std::string> value;
-  int error = ForEachLine(
-      file.get(), [&](const char* bytes, std::size_t count) { line.Feed(bytes, count); },
+  ForEachLine(
+      file, [&](const char* bytes, std::size_t count) { line.Feed(bytes, count); },
       [&](const LineSpan&) {
         line.Finish();
         bool go_on = true;
@@ -360,11 +337,13 @@ std::optional<std::string> LookUp(const std::string& path, const std::string& se
         } else if (line.kind() == LineParser::Kind::kEntry && line.HasValue()) {
           value = line.Value();
           go_on = false;
+        } else if (in_section && line.kind() == LineParser::Kind::kKeyOnly && line.NameIs(key)) {
+          go_on = false;  // the key, with nothing to read: the default
         }
         line.Start();
         return go_on;
       });
-  return error == 0 ? value : std::nullopt;
+  return value;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -399,6 +378,7 @@ std::string StoredValue(const std::string& value) {
 struct EditPlan {
   bool section_found = false;
   bool key_found = false;
+  bool key_needs_equals = false;       // the key's line is the key alone
   std::uint64_t cut_begin = 0;         // key found: its old value starts here
   std::uint64_t cut_end = 0;           // and its line, line end included, ends here
   std::uint64_t insert_at = 0;         // key missing from the section: its entry goes here
@@ -406,12 +386,12 @@ struct EditPlan {
   bool last_line_unterminated = false;
 };
 
-EditPlan PlanEdit(int fd, const std::string& section, const std::string& key) {
+EditPlan PlanEdit(fileops::TFile& file, const std::string& section, const std::string& key) {
   EditPlan plan;
   LineParser line;
   bool in_section = false;
-  int error = ForEachLine(
-      fd, [&](const char* bytes, std::size_t count) { line.Feed(bytes, count); },
+  ForEachLine(
+      file, [&](const char* bytes, std::size_t count) { line.Feed(bytes, count); },
       [&](const LineSpan& span) {
         line.Finish();
         bool go_on = true;
@@ -436,181 +416,61 @@ EditPlan PlanEdit(int fd, const std::string& section, const std::string& key) {
             plan.insert_at = span.end;
             plan.insert_needs_line_end = !span.terminated;
           }
+        } else if (in_section && line.kind() == LineParser::Kind::kKeyOnly && line.NameIs(key)) {
+          plan.key_found = plan.key_needs_equals = true;
+          plan.cut_begin = span.start + line.Length();
+          plan.cut_end = span.end;
+          go_on = false;
         }
         line.Start();
         return go_on;
       });
-  if (error != 0) throw IoFailure{error};
   return plan;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoFailure{errno};
-    }
-    if (n == 0) throw IoFailure{ENOSPC};
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-void Seek(int fd, std::uint64_t offset) {
-  if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) throw IoFailure{errno};
-}
-
 // Copies `count` bytes, or everything up to the end if count is nothing.
-void Copy(int in, int out, std::optional<std::uint64_t> count) {
+void Copy(fileops::TFile& in, const fileops::ContentSink& out, std::optional<std::uint64_t> count) {
   std::vector<char> buffer(kChunkBytes);
   std::uint64_t left = count.value_or(std::numeric_limits<std::uint64_t>::max());
   while (left > 0) {
-    ssize_t got = ReadSome(in, buffer.data(), std::min<std::uint64_t>(left, buffer.size()));
-    if (got < 0) throw IoFailure{errno};
+    std::size_t got = in.Read(buffer.data(), std::min<std::uint64_t>(left, buffer.size()));
     if (got == 0) {
-      if (count) throw IoFailure{EIO};  // the file shrank under us
+      if (count)
+        throw fileops::EFileOperation(EIO, fileops::FailureKind::kOther,
+                                      "The file shrank while it was being read");
       return;
     }
-    WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    left -= static_cast<std::uint64_t>(got);
+    out(std::string_view(buffer.data(), got));
+    left -= got;
   }
-}
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file a path finally names, following symbolic links, so that a write replaces
-// the file a link points to and leaves the link itself a link.
-std::string ResolveLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return path;
-      throw IoFailure{errno};
-    }
-    if (!S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
-    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) throw IoFailure{errno};
-    target.resize(static_cast<std::size_t>(length));
-    path = !target.empty() && target[0] == '/' ? target : DirectoryOf(path) + target;
-  }
-  throw IoFailure{ELOOP};
-}
-
-// A new file next to the one it is going to replace; removed again unless Commit() has
-// renamed it into place.
-class TempFile {
- public:
-  explicit TempFile(const std::string& target) {
-    std::size_t slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string prefix = DirectoryOf(target) + "." + base + ".tmp-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = prefix + RandomTag();
-      // 0644 through the umask, as for any new file; an existing file's bits are copied
-      // on afterwards.
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd_ >= 0) return;
-      if (errno != EEXIST && errno != EINTR) throw IoFailure{errno};
-    }
-    throw IoFailure{EEXIST};
-  }
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  int fd() const { return fd_; }
-
-  // Flushes, closes and renames over target.
-  void Commit(const std::string& target) {
-    if (::fsync(fd_) != 0) throw IoFailure{errno};
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) throw IoFailure{errno};
-    if (::rename(path_.c_str(), target.c_str()) != 0) throw IoFailure{errno};
-    committed_ = true;
-  }
-
- private:
-  static std::string RandomTag() {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937_64 engine(std::random_device{}() ^
-                                  static_cast<std::uint64_t>(std::time(nullptr)) ^
-                                  (static_cast<std::uint64_t>(::getpid()) << 32));
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string tag(6, ' ');
-    for (char& c : tag) c = kLetters[pick(engine)];
-    return tag;
-  }
-
-  std::string path_;
-  int fd_ = -1;
-  bool committed_ = false;
-};
-
-// Makes the rename durable; a failure here leaves the new file in place all the same.
-void SyncDirectory(const std::string& directory) {
-  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Streams the new content of the file into `out`: the old bytes, with the one change.
-void WriteEdited(int in, int out, const std::string& section, const std::string& key,
-                 const std::string& value) {
+void WriteEdited(fileops::TFile& in, const fileops::ContentSink& out, const std::string& section,
+                 const std::string& key, const std::string& value) {
   std::string entry = key + "=" + value + kLineEnd;
-  if (in < 0) {
-    WriteAll(out, "[" + section + "]" + kLineEnd + entry);
+  if (!in.IsOpen()) {
+    out("[" + section + "]" + kLineEnd + entry);
     return;
   }
   EditPlan plan = PlanEdit(in, section, key);
-  Seek(in, 0);
+  in.Seek(0);
   if (plan.key_found) {
     // The key and "=" stay as they stand; the rest of the line is the new value.
     Copy(in, out, plan.cut_begin);
-    WriteAll(out, value + kLineEnd);
-    Seek(in, plan.cut_end);
+    out((plan.key_needs_equals ? "=" : "") + value + kLineEnd);
+    in.Seek(plan.cut_end);
     Copy(in, out, std::nullopt);
   } else if (plan.section_found) {
     Copy(in, out, plan.insert_at);
-    if (plan.insert_needs_line_end) WriteAll(out, kLineEnd);
-    WriteAll(out, entry);
+    if (plan.insert_needs_line_end) out(kLineEnd);
+    out(entry);
     Copy(in, out, std::nullopt);
   } else {
     Copy(in, out, std::nullopt);
-    if (plan.last_line_unterminated) WriteAll(out, kLineEnd);
-    WriteAll(out, "[" + section + "]" + kLineEnd + entry);
+    if (plan.last_line_unterminated) out(kLineEnd);
+    out("[" + section + "]" + kLineEnd + entry);
   }
-}
-
-void ReplaceFile(const std::string& path, const std::string& section, const std::string& key,
-                 const std::string& value) {
-  std::string target = ResolveLinks(path);
-  struct stat st;
-  IoFailure failure{0};
-  FileHandle old_file(OpenRegularFile(target, st, failure));
-  // A file we cannot read would lose its content; only a missing one is started afresh.
-  if (old_file.get() < 0 && failure.code != ENOENT) throw failure;
-
-  TempFile temp(target);
-  if (old_file.get() >= 0) {
-    // The new file keeps the old one's permission bits, and its owner where we may give
-    // it away (only root may); otherwise it simply becomes ours.
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-      if (::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) errno = 0;
-    }
-    if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) throw IoFailure{errno};
-  }
-  WriteEdited(old_file.get(), temp.fd(), section, key, value);
-  temp.Commit(target);
-  SyncDirectory(DirectoryOf(target));
 }
 
 bool ParseHex(std::string_view digits, std::int32_t& out) {
@@ -661,16 +521,32 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-  std::optional<std::string> raw = LookUp(path_, NameBytes(section), NameBytes(key));
+  std::optional<std::string> raw;
+  try {
+    fileops::TFile file = fileops::OpenForReading(path_);
+    if (file.IsOpen()) raw = LookUp(file, NameBytes(section), NameBytes(key));
+  } catch (const fileops::EFileOperation& failure) {
+    // A file that is not there, or cannot be a record, reads as the defaults. A process
+    // that has run out of descriptors or memory could read nothing at all; showing
+    // defaults then would show a record that is not the player's.
+    if (failure.Kind == fileops::FailureKind::kResources) {
+      throw EIniFileException("Could not read " + path_ + ": " + failure.what());
+    }
+  }
   return raw ? cp932::ToUtf8(*raw) : def;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+  const std::string section_bytes = NameBytes(section);
+  const std::string key_bytes = NameBytes(key);
+  const std::string value_bytes = StoredValue(value);
   try {
-    ReplaceFile(path_, NameBytes(section), NameBytes(key), StoredValue(value));
-  } catch (const IoFailure& failure) {
-    throw EIniFileException("Could not write to " + path_ + ": " + failure.Message());
+    fileops::ReplaceContent(path_, [&](fileops::TFile& old_file, const fileops::ContentSink& out) {
+      WriteEdited(old_file, out, section_bytes, key_bytes, value_bytes);
+    });
+  } catch (const fileops::EFileOperation& failure) {
+    throw EIniFileException("Could not write to " + path_ + ": " + failure.what());
   }
 }
 

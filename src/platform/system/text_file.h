@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/file_ops.h"
+
 namespace platform {
 
 // A text file variable: bound to a name, opened by Rewrite or Append, written line by
@@ -10,34 +12,36 @@ namespace platform {
 class TTextFile {
  public:
   TTextFile() = default;
-  ~TTextFile();
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
 
   void Assign(const std::string& path);
   const std::string& Path() const { return path_; }
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
-  // Creates the file empty (replacing it) and opens it for writing.
+  // Creates the file, or empties the one there, and opens it for writing.
   void Rewrite();
   // Opens an existing file for writing at its end.
+  // Either only ever opens a regular file with no other name (no link, no FIFO).
   void Append();
   void WriteLn(std::string_view text);
   void Write(std::string_view text);
   void Close();
 
  private:
-  [[noreturn]] void Fail(int code, const char* what) const;
-  void OpenWith(int flags, const char* what);
+  [[noreturn]] void Fail(int code, const std::string& reason, const char* what) const;
+  [[noreturn]] void Fail(const fileops::EFileOperation& failure, const char* what) const;
+  void OpenWith(fileops::LogOpening how, const char* what);
   void RequireOpen(const char* what) const;
   void WriteBytes(std::string_view bytes, const char* what);
 
   std::string path_;
-  int fd_ = -1;
+  fileops::TFile file_;
 };
 
+// Whether anything but a directory is at the path (a link counts as itself).
 bool FileExists(const std::string& path);
-// Deletes a file; returns whether it did.
+// Deletes a file (a link, not what it points to); returns whether it did.
 bool DeleteFile(const std::string& path);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/system/errors.h"
+#include "platform/system/utf8.h"
 #include "platform/toolkit/forms.h"
 
 namespace platform {
@@ -50,7 +51,11 @@ void TApplication::Announce(const std::string& text) {
   if (front_end_) front_end_->Announce(text);
 }
 
-void TApplication::ShowException(const std::exception& e) { FrontEnd().ShowErrorBox(e.what()); }
+void TApplication::ShowException(const std::exception& e) {
+  // A message can carry bytes that are no UTF-8: a path's name in another encoding, a
+  // system's reason in its locale's. The box shows them as escapes it can draw.
+  FrontEnd().ShowErrorBox(utf8::Printable(e.what()));
+}
 
 void TApplication::Run() {
   if (!main_form_) return;

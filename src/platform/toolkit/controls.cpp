@@ -1,7 +1,6 @@
 #include "platform/toolkit/controls.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/system/cp932.h"
 #include "platform/system/utf8.h"
@@ -210,39 +209,72 @@ bool TEdit::AcceptsChar(const std::string& ch) const {
   return cp932::CanEncode(ch);
 }
 
-bool TEdit::Accepts(const std::string& candidate) const {
-  if (!utf8::IsValid(candidate)) return false;
-  // A refused character is never added; but one the program put there (a name read from
-  // the record file may hold a tab, or a byte no character stands for) stays while the
-  // user edits around it, or the field would refuse every key until it is deleted.
-  std::map<std::string, int> held;
-  for (const auto& ch : utf8::Split(text_))
-    if (!AcceptsChar(ch)) ++held[ch];
-  for (const auto& ch : utf8::Split(candidate))
-    if (!AcceptsChar(ch) && held[ch]-- <= 0) return false;
-  if (max_length_ <= 0) return true;
-  const std::size_t bytes = cp932::ByteLength(candidate);
-  // The limit stops typing, never deleting: a longer text set by the program can
-  // still be shortened.
-  return bytes <= static_cast<std::size_t>(max_length_) || bytes < cp932::ByteLength(text_);
+std::optional<TEdit::TUserEdit> TEdit::FitUserEdit(const std::string& candidate, int caret) const {
+  const std::vector<std::string> before = utf8::Split(text_);
+  const std::vector<std::string> after = utf8::Split(candidate);
+  const int nb = static_cast<int>(before.size());
+  const int na = static_cast<int>(after.size());
+  if (caret < 0 || caret > na) caret = -1;
+  // What the edit left alone: a common end (never before the caret, which stands just
+  // after the inserted text) and a common start. The part of `after` between them is
+  // what it put in.
+  const int most_suffix = std::min(nb, caret < 0 ? na : na - caret);
+  int suffix = 0;
+  while (suffix < most_suffix && before[nb - 1 - suffix] == after[na - 1 - suffix]) ++suffix;
+  int prefix = 0;
+  while (prefix < std::min(nb, na) - suffix && before[prefix] == after[prefix]) ++prefix;
+
+  TUserEdit out;
+  std::size_t kept_bytes = 0;
+  for (int i = 0; i < prefix; ++i) out.text += after[i];
+  for (int i = na - suffix; i < na; ++i) kept_bytes += cp932::ByteLength(after[i]);
+  kept_bytes += cp932::ByteLength(out.text);
+  const bool limited = max_length_ > 0;
+  std::size_t room = 0;
+  if (limited && kept_bytes < static_cast<std::size_t>(max_length_))
+    room = static_cast<std::size_t>(max_length_) - kept_bytes;
+
+  int inserted = 0;
+  for (int i = prefix; i < na - suffix; ++i) {
+    if (!AcceptsChar(after[i])) continue;
+    if (limited) {
+      const std::size_t bytes = cp932::ByteLength(after[i]);
+      // The cut: once a character does not fit, neither does anything after it.
+      if (bytes > room) break;
+      room -= bytes;
+    }
+    out.text += after[i];
+    ++inserted;
+  }
+  if (inserted == 0 && na - suffix > prefix) return std::nullopt;
+  out.caret = prefix + inserted;
+  for (int i = na - suffix; i < na; ++i) out.text += after[i];
+  return out;
+}
+
+int TEdit::PasteText(const std::string& utf8text) {
+  const std::vector<std::string> chars = utf8::Split(text_);
+  std::string candidate;
+  for (int i = 0; i < sel_start_; ++i) candidate += chars[i];
+  candidate += utf8text;
+  for (int i = sel_start_ + sel_length_; i < static_cast<int>(chars.size()); ++i)
+    candidate += chars[i];
+  const int caret = sel_start_ + static_cast<int>(utf8::Length(utf8text));
+  const std::optional<TUserEdit> fitted = FitUserEdit(candidate, caret);
+  if (!fitted) return 0;
+  const int taken = fitted->caret - sel_start_;
+  text_ = fitted->text;
+  sel_start_ = fitted->caret;
+  sel_length_ = 0;
+  Notify();
+  return taken;
 }
 
 int TEdit::TypeText(const std::string& utf8text) {
+  // Each key is an edit of its own: a refused character is dropped and the next one
+  // is tried.
   int taken = 0;
-  for (const auto& ch : utf8::Split(utf8text)) {
-    std::vector<std::string> chars = utf8::Split(text_);
-    std::string candidate;
-    for (int i = 0; i < sel_start_; ++i) candidate += chars[i];
-    candidate += ch;
-    for (int i = sel_start_ + sel_length_; i < static_cast<int>(chars.size()); ++i)
-      candidate += chars[i];
-    if (!Accepts(candidate)) continue;
-    text_ = std::move(candidate);
-    sel_start_ += 1;
-    sel_length_ = 0;
-    ++taken;
-  }
-  if (taken) Notify();
+  for (const auto& ch : utf8::Split(utf8text)) taken += PasteText(ch);
   return taken;
 }
 
@@ -263,10 +295,11 @@ void TEdit::Backspace() {
 }
 
 bool TEdit::UserSetText(const std::string& t) {
-  if (!Accepts(t)) return false;
-  text_ = t;
-  SetSelection(static_cast<int>(utf8::Length(text_)), 0);
-  return true;
+  const std::optional<TUserEdit> fitted = FitUserEdit(t);
+  if (!fitted) return false;
+  text_ = fitted->text;
+  SetSelection(fitted->caret, 0);
+  return text_ == t;
 }
 
 void TEdit::KeyDown(unsigned short key, TShiftState shift) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,16 +238,30 @@ class TEdit : public TControl {
   void SetSelection(int start, int length);
   void SelectAll();
 
-  // Whether `candidate` may stand in the field after a user's edit: every character is
-  // one code page 932 can store and no control character (or was in the text already),
-  // and it fits MaxLength.
-  bool Accepts(const std::string& candidate) const;
+  // What stands after a user's edit. `candidate` is the whole text the edit would leave
+  // and `caret` (in characters; -1 if unknown) where it left the caret, just after what
+  // it put in. Of what the edit put in, characters the field refuses (control
+  // characters, and those code page 932 cannot hold) are dropped, and the rest is cut
+  // where MaxLength is reached: the part that fits stays, never half of a character.
+  // What the edit removed stays removed; the rest of the text stays as it was, even a
+  // character the program put there that the user could not have typed. Nothing, if the
+  // edit put characters in and none of them can stay: then the field keeps its text.
+  struct TUserEdit {
+    std::string text;
+    int caret = 0;
+  };
+  std::optional<TUserEdit> FitUserEdit(const std::string& candidate, int caret = -1) const;
   // Types text as a person does, character by character, replacing the selection;
   // characters the field refuses are dropped. Returns how many were taken.
   int TypeText(const std::string& utf8);
+  // Text that arrives in one piece, from the clipboard or an input method's commit: it
+  // replaces the selection as one edit, kept as FitUserEdit says. Returns how many
+  // characters were taken.
+  int PasteText(const std::string& utf8);
   // The Backspace key: deletes the selection, or the character before the caret.
   void Backspace();
-  // A whole new text from the user (the toolkit's own editing); refused unless Accepts.
+  // A whole new text from the user (the toolkit's own editing), kept as FitUserEdit
+  // says. Returns whether it stood exactly as given.
   bool UserSetText(const std::string& t);
 
   TKeyEvent OnKeyDown;

@@ -75,13 +75,26 @@ int TForm::ShowModal() {
   return result;
 }
 
-bool TForm::Close() {
+bool TForm::CloseQuery() {
   bool can_close = true;
   if (OnCloseQuery) OnCloseQuery(can_close);
-  if (!can_close) return false;
+  return can_close;
+}
+
+void TForm::CloseModal() {
+  if (modal_result_ == mrNone) return;
+  if (!CloseQuery()) modal_result_ = mrNone;
+}
+
+bool TForm::Close() {
+  // A modal form only gets its result here; its modal loop asks the close query, as it
+  // does for a button's result.
   if (modal_) {
     modal_result_ = mrCancel;
-  } else if (Application().MainForm() == this) {
+    return true;
+  }
+  if (!CloseQuery()) return false;
+  if (Application().MainForm() == this) {
     Application().Terminate();
   } else {
     Hide();

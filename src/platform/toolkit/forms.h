@@ -48,13 +48,20 @@ class TForm {
 
   // Runs modally through the application's front end; returns the modal result.
   int ShowModal();
+  // The modal loop's step once the form has a result, however it got it (a button, the
+  // close box): OnCloseQuery has its say, and a refusal takes the result back, so the
+  // form stays open. Every front end's modal loop calls it before it ends.
+  void CloseModal();
   bool Modal() const { return modal_; }
   int ModalResult() const { return modal_result_; }
   void SetModalResult(int r) { modal_result_ = r; }
 
-  // Asks OnCloseQuery; if it allows, a modal form gets mrCancel and a main form ends
-  // the program. Returns whether the form closes.
+  // The close box: a modal form gets mrCancel, and its modal loop then asks OnCloseQuery
+  // as for any other result; another form asks OnCloseQuery and, if it allows, the main
+  // form ends the program. Returns whether the form closes (or, if modal, is to).
   bool Close();
+  // Runs OnCloseQuery; whether it lets the form close.
+  bool CloseQuery();
 
   // Keyboard focus: the focused control, and the rule for a form that opens.
   TControl* ActiveControl() const { return active_control_; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "opponent/opponent.h"
+#include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
 #include "platform/toolkit/cell_cursor.h"
 #include "platform/toolkit/controls.h"
@@ -102,13 +103,20 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
  private:
   void SetupCellClick(int index);
   void PlayCellClick(int index);
+  void YourCall(int index);
+  void PCReply();
   void StartGame();
+  void CoverPCCard();
+  void BeginLog();
+  void DrawPCCard();
+  void EnterPlay();
   void QuitGame();
   void ResetGame();
   // What quit and reset share: the setup state with both cards empty.
   void BackToSetup();
   void PCOpeningCall();
   void EmptyCards();
+  void EmptyPCCard();
   void HideLetters();
   void ShowLetters();
   // Marks the first cell of `cells` whose caption is `number`, unless it is marked
@@ -116,7 +124,12 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number, const std::string& side);
   void CountAndShow();
   void EndTest();
+  void PrepareFields();
+  std::string AskName(const std::string& offered);
+  void ShowStartingRecord(const platform::TIniFile& ini);
   void ShowRecord(int win, int lose, int draw);
+  // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
+  void ShowCounter(int counter, int count);
   // Where FormIdle last put the focus, so it moves the focus only when the game moves
   // on, never while the player chooses a mode or walks the buttons.
   platform::TControl* next_step_ = nullptr;

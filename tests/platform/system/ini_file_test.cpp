@@ -1,5 +1,6 @@
 #include "platform/system/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -427,6 +430,122 @@ TEST(IniFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(message, "Could not write to " + path + ": File too large");
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"Bingo.ini"});
+}
+
+}  // namespace
+
+namespace {
+
+// Lines a hand-edited file can hold, read and written as the Windows profile functions
+// do: the value read before the write, and the whole file after writing the key.
+TEST(IniFile, HandEditedLinesReadAsTheProfileFunctionsReadThem) {
+  const std::string pad(1100, ' ');
+  struct Case {
+    std::string name;
+    std::string before;
+    std::string section;
+    std::string key;
+    std::string read;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"blanks after a key count after the trim, not against the name limit",
+       "[A]\r\nK" + pad + "=7\r\n", "A", "K", "7", "[A]\r\nK" + pad + "=1\r\n"},
+      {"blanks inside the brackets, before and after the name",
+       "[" + pad + "A" + pad + "]\r\nK=7\r\n", "A", "K", "7",
+       "[" + pad + "A" + pad + "]\r\nK=1\r\n"},
+      {"a line that starts with = has an empty key", "[A]\r\n=5\r\n", "A", "", "5",
+       "[A]\r\n=1\r\n"},
+      {"an empty key is an entry: a new key follows it", "[A]\r\n  ==x\r\n", "A", "K", "default",
+       "[A]\r\n  ==x\r\nK=1\r\n"},
+      {"the value of an empty key", "[A]\r\n  ==x\r\n", "A", "", "=x", "[A]\r\n  =1\r\n"},
+      {"a header names the section up to its last ]", "[A]x]\r\nK=7\r\n[A]\r\nK=8\r\n", "A", "K",
+       "8", "[A]x]\r\nK=7\r\n[A]\r\nK=1\r\n"},
+      {"the section named with a ]", "[A]x] ; note\r\nK=7\r\n", "A]x", "K", "7",
+       "[A]x] ; note\r\nK=1\r\n"},
+      {"a key alone reads as the default and is filled in place", "[A]\r\nK\r\nK=7\r\n", "A", "k",
+       "default", "[A]\r\nK=1\r\nK=7\r\n"},
+      {"a key alone with blanks, unended", "[A]\r\n  K  ", "A", "K", "default",
+       "[A]\r\n  K  =1\r\n"},
+      {"a key alone in another section is not this one", "[B]\r\nK\r\n[A]\r\n", "A", "K", "default",
+       "[B]\r\nK\r\n[A]\r\nK=1\r\n"},
+  };
+  TempDir dir;
+  const std::string path = dir.File("Bingo.ini");
+  for (const Case& c : cases) {
+    WriteBytes(path, c.before);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "default"), c.read) << c.name;
+    ini.WriteInteger(c.section, c.key, 1);
+    EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+    EXPECT_EQ(ini.ReadInteger(c.section, c.key, 0), 1) << c.name;
+  }
+}
+
+// Temporary files a killed copy left: a later write removes those old enough that no
+// running copy can still be writing them, and nothing else.
+TEST(IniFile, WriteRemovesStaleTemporaryFiles) {
+  TempDir dir;
+  // Kept: one too young, two of another name, one another file's.
+  const std::set<std::string> kept = {".Bingo.ini.tmp-Young1", ".Bingo.ini.tmp-abc",
+                                      ".x.tmp-Old123", ".Bingo.ini.tmp-Old1234"};
+  for (const std::string& name : kept) WriteBytes(dir.File(name), "x");
+  WriteBytes(dir.File(".Bingo.ini.tmp-Old123"), "[S]\r\n");
+  for (const char* name : {".x.tmp-Old123", ".Bingo.ini.tmp-Old1234", ".Bingo.ini.tmp-Old123"}) {
+    const auto then = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    fs::last_write_time(dir.File(name), then);
+  }
+  TIniFile(dir.File("Bingo.ini")).WriteInteger("S", "K", 1);
+  std::set<std::string> expected = kept;
+  expected.insert("Bingo.ini");
+  EXPECT_EQ(Listing(dir.Path()), expected);
+}
+
+// A path close to the system's limit: the temporary file's longer name beside the file
+// must not make the write fail.
+TEST(IniFile, PathNearTheLengthLimitIsWritten) {
+  TempDir dir;
+  std::string path = dir.Path();
+  const std::size_t limit = static_cast<std::size_t>(::pathconf(dir.Path().c_str(), _PC_PATH_MAX));
+  const std::string file = "/Bingo.ini";
+  while (path.size() + file.size() + 2 < limit - 1) {
+    const std::size_t room = limit - 2 - path.size() - file.size() - 1;
+    path += "/" + std::string(std::min<std::size_t>(200, room), 'd');
+    ASSERT_TRUE(fs::create_directory(path)) << path.size();
+  }
+  path += file;
+  ASSERT_GT(path.size() + std::string(".Bingo.ini.tmp-abcdef").size(), limit);
+  TIniFile ini(path);
+  ini.WriteInteger("S", "K", 1);
+  ini.WriteInteger("S", "K", 2);
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 2);
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nK=2\r\n");
+}
+
+// With every descriptor in use nothing can be read: a read says so instead of showing
+// defaults that are not the player's, and a write names the reason.
+TEST(IniFile, OutOfDescriptorsIsReportedAsSuch) {
+  TempDir dir;
+  const std::string path = dir.File("Bingo.ini");
+  WriteBytes(path, "[S]\r\nK=7\r\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 7);  // the converter is open before the descriptors go
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+  const int error = errno;
+  const std::string read = IniErrorOf([&] { ini.ReadString("S", "K", "default"); });
+  const std::string write = IniErrorOf([&] { ini.WriteInteger("S", "K", 8); });
+  for (int fd : taken) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(error, EMFILE);
+  EXPECT_EQ(read, "Could not read " + path + ": Too many open files");
+  EXPECT_EQ(write, "Could not write to " + path + ": Too many open files");
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 7);
 }
 
 }  // namespace

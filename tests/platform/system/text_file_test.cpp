@@ -3,11 +3,14 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/system/errors.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -112,15 +115,54 @@ TEST(TextFile, FailuresRaiseWithCodeAndFileName) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.log")));
 }
 
-TEST(TextFile, WriteToAFullDeviceRaises) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+TEST(TextFile, WriteBeyondTheFileSizeLimitRaises) {
+  TempDir dir;
   TTextFile file;
-  file.Assign("/dev/full");
+  file.Assign(dir.File("bingo.log"));
   file.Rewrite();
+  testsupport::FileSizeLimit limit(4);
   EInOutError error = ErrorOf([&] { file.WriteLn("line"); });
-  EXPECT_EQ(error.ErrorCode, ENOSPC);
-  EXPECT_NE(std::string(error.what()).find("cannot write to /dev/full"), std::string::npos)
+  EXPECT_EQ(error.ErrorCode, EFBIG);
+  EXPECT_NE(std::string(error.what()).find("(File too large): cannot write to " + file.Path()),
+            std::string::npos)
       << error.what();
+}
+
+// Only a regular file with no other name is ever opened, so that nothing put in the
+// log's place (by another user, in a directory the player cannot clean) is written to.
+TEST(TextFile, OnlyARegularFileWithOneNameIsOpened) {
+  TempDir dir;
+  const std::string kept = "somebody's file\r\n";
+  WriteBytes(dir.File("target"), kept);
+  std::filesystem::create_symlink("target", dir.File("symlink.log"));
+  std::filesystem::create_hard_link(dir.File("target"), dir.File("hardlink.log"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.log").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {dir.File("symlink.log"), "A symbolic link is in the file's place"},
+      {dir.File("hardlink.log"), "The file has another name (a hard link)"},
+      {dir.File("fifo.log"), "Not a regular file"},  // nobody reads it: no hang either
+  };
+  if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", "Not a regular file"});
+  for (const Case& c : cases) {
+    for (bool append : {false, true}) {
+      TTextFile file;
+      file.Assign(c.path);
+      EInOutError error = ErrorOf([&] { append ? file.Append() : file.Rewrite(); });
+      EXPECT_EQ(error.ErrorCode, EIO) << c.path;
+      EXPECT_NE(
+          std::string(error.what())
+              .find("(" + c.reason + "): cannot " + (append ? "append to " : "create ") + c.path),
+          std::string::npos)
+          << error.what();
+      EXPECT_FALSE(file.IsOpen()) << c.path;
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.File("target")), kept);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("symlink.log")));
 }
 
 TEST(TextFile, FileExistsAndDeleteFile) {

@@ -1,0 +1,447 @@
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/system/file_ops.h"
+
+namespace platform::fileops {
+namespace {
+
+// A temporary file this old was left by a copy that was killed: a running copy keeps
+// writing to its own, which keeps it young.
+constexpr std::time_t kStaleTemporarySeconds = 5 * 60;
+constexpr std::size_t kTagLength = 6;
+constexpr int kMaxLinkHops = 40;
+
+FailureKind KindOf(int code) {
+  switch (code) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOBUFS:
+      return FailureKind::kResources;
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ENXIO:
+    case EINVAL:
+      return FailureKind::kPath;
+    default:
+      return FailureKind::kOther;
+  }
+}
+
+[[noreturn]] void Fail(int code, const char* reason = nullptr) {
+  throw EFileOperation(code, KindOf(code),
+                       reason != nullptr ? reason : std::system_category().message(code));
+}
+
+// The path is taken: these are the failures of a path that holds the wrong thing.
+[[noreturn]] void FailNotRegular() { Fail(EINVAL, "Not a regular file"); }
+
+int Descriptor(TFile::Native native) { return static_cast<int>(native); }
+
+// A descriptor of our own, closed when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+template <class Call>
+int Retrying(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+void WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    if (n == 0) Fail(ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path finally names. Links are followed, so that a write replaces the file a
+// link points to and leaves the link a link; but, as the kernel does in shared
+// directories, not a link that a stranger owns in a directory others may write: it
+// could aim the record at any file of the player's.
+std::string ResolveLinks(std::string path) {
+  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      Fail(errno);
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::string directory = DirectoryOf(path);
+    struct stat dir_st;
+    if (::stat(directory.empty() ? "." : directory.c_str(), &dir_st) != 0) Fail(errno);
+    bool shared = (dir_st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (shared && st.st_uid != ::geteuid() && st.st_uid != dir_st.st_uid) {
+      Fail(EACCES, "A link another user owns is in its place");
+    }
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) Fail(errno);
+    target.resize(static_cast<std::size_t>(length));
+    path = !target.empty() && target[0] == '/' ? target : directory + target;
+  }
+  Fail(ELOOP);
+}
+
+// Opens `name` in `dir` for reading, not blocking; a closed TFile if there is none.
+TFile OpenRegularAt(int dir, const std::string& name, struct stat& st) {
+  int fd = Retrying([&] { return ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+  if (fd < 0) {
+    if (errno == ENOENT) return TFile();
+    Fail(errno);
+  }
+  TFile file(fd);
+  if (::fstat(fd, &st) != 0) Fail(errno);
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) FailNotRegular();
+  return file;
+}
+
+// Whether the user may change the file. Root may write anything, so for root a file
+// with no write bit at all counts as read-only, as a read-only file does elsewhere.
+bool MayWrite(int dir, const std::string& name, const struct stat& st) {
+  if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return ::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::string RandomTag() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937_64 engine(std::random_device{}() ^
+                                static_cast<std::uint64_t>(std::time(nullptr)) ^
+                                (static_cast<std::uint64_t>(::getpid()) << 32));
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string tag(kTagLength, ' ');
+  for (char& c : tag) c = kLetters[pick(engine)];
+  return tag;
+}
+
+std::string TemporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+// Removes the temporary files of ours that a killed copy left beside the file. Only
+// tidying: nothing here can make a write fail.
+void RemoveStaleTemporaries(int dir, const std::string& name) {
+  const std::string prefix = TemporaryPrefix(name);
+  int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string_view entry_name(entry->d_name);
+    if (entry_name.size() != prefix.size() + kTagLength || !entry_name.starts_with(prefix))
+      continue;
+    struct stat st;
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime < kStaleTemporarySeconds) continue;
+    ::unlinkat(fd, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+// A new file beside the one it is going to replace, made relative to the directory so
+// that its longer name works wherever the file's own path does. Removed again unless
+// Commit() has renamed it into place.
+class TempFile {
+ public:
+  // Gives false, and the reason in `error`, when no file can be made there.
+  bool Create(int dir, const std::string& name, int& error) {
+    dir_ = dir;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name_ = TemporaryPrefix(name) + RandomTag();
+      // 0644 through the umask, as for any new file; an old file's bits are copied on
+      // afterwards.
+      int fd =
+          ::openat(dir, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+      if (fd >= 0) {
+        file_ = TFile(fd);
+        return true;
+      }
+      if (errno != EEXIST && errno != EINTR) {
+        error = errno;
+        return false;
+      }
+    }
+    error = EEXIST;
+    return false;
+  }
+  ~TempFile() {
+    file_ = TFile();
+    if (!name_.empty() && !committed_) ::unlinkat(dir_, name_.c_str(), 0);
+  }
+
+  TFile& file() { return file_; }
+  int fd() const { return static_cast<int>(file_.NativeHandle()); }
+
+  // Flushes, closes and renames over `name`.
+  void Commit(const std::string& name) {
+    if (::fsync(fd()) != 0) Fail(errno);
+    file_.Close();
+    if (::renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0) Fail(errno);
+    committed_ = true;
+  }
+
+ private:
+  int dir_ = -1;
+  std::string name_;
+  TFile file_;
+  bool committed_ = false;
+};
+
+// Gives the new copy the old file's owner, group and mode. Only root may give a file
+// away, and a user only to a group of theirs; gives whether the copy now has all three.
+bool TakeOwnerAndMode(int fd, const struct stat& old_st) {
+  if (old_st.st_uid != ::geteuid() || old_st.st_gid != ::getegid()) {
+    if (::fchown(fd, old_st.st_uid, old_st.st_gid) != 0) {
+      [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), old_st.st_gid);
+    }
+  }
+  if (::fchmod(fd, old_st.st_mode & 07777) != 0) Fail(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno);
+  return st.st_uid == old_st.st_uid && st.st_gid == old_st.st_gid &&
+         (st.st_mode & 07777) == (old_st.st_mode & 07777);
+}
+
+// Makes a rename durable; a failure here leaves the new file in place all the same.
+void SyncDirectory(int dir) {
+  int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string ReadWhole(TFile& file) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  file.Seek(0);
+  while (std::size_t got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  file.Seek(0);
+  return bytes;
+}
+
+// The file's own bytes are overwritten, for a file that cannot be replaced. The whole new
+// content is made first; then only the bytes from the first change on are written, in
+// room reserved beforehand, and the file is cut to its new length and synced. A failure
+// the system reports on the way puts the old bytes back.
+void RewriteInPlace(int dir, const std::string& name, TFile& old_file, const struct stat& old_st,
+                    const ContentProducer& produce) {
+  int raw = Retrying(
+      [&] { return ::openat(dir, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); });
+  if (raw < 0) Fail(errno);
+  TFile out(raw);
+  struct stat st;
+  if (::fstat(raw, &st) != 0) Fail(errno);
+  if (st.st_dev != old_st.st_dev || st.st_ino != old_st.st_ino) {
+    Fail(EAGAIN, "The file was replaced while it was being written");
+  }
+  // Through another name, the write would change a file that is not the record.
+  if (st.st_nlink != 1) Fail(EPERM, "The file has another name (a hard link)");
+  const std::string old_bytes = ReadWhole(old_file);
+  std::string new_bytes;
+  produce(old_file, [&](std::string_view bytes) { new_bytes.append(bytes); });
+  const std::size_t same =
+      std::mismatch(old_bytes.begin(), old_bytes.end(), new_bytes.begin(), new_bytes.end()).first -
+      old_bytes.begin();
+  try {
+    if (new_bytes.size() > old_bytes.size()) {
+      int error = ::posix_fallocate(raw, static_cast<off_t>(old_bytes.size()),
+                                    static_cast<off_t>(new_bytes.size() - old_bytes.size()));
+      if (error != 0 && error != EOPNOTSUPP && error != EINVAL) Fail(error);
+    }
+    WriteAllAt(raw, std::string_view(new_bytes).substr(same), same);
+    if (new_bytes.size() < old_bytes.size() &&
+        ::ftruncate(raw, static_cast<off_t>(new_bytes.size())) != 0) {
+      Fail(errno);
+    }
+    if (::fsync(raw) != 0) Fail(errno);
+  } catch (const EFileOperation&) {
+    // As far as the system lets us: the bytes it refused are the ones it never took.
+    try {
+      WriteAllAt(raw, std::string_view(old_bytes).substr(same), same);
+    } catch (const EFileOperation&) {
+    }
+    [[maybe_unused]] int cut = ::ftruncate(raw, static_cast<off_t>(old_bytes.size()));
+    ::fsync(raw);
+    throw;
+  }
+  out.Close();
+}
+
+}  // namespace
+
+TFile::~TFile() {
+  if (native_ != kClosed) ::close(Descriptor(native_));
+}
+
+TFile::TFile(TFile&& other) noexcept : native_(std::exchange(other.native_, kClosed)) {}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    if (native_ != kClosed) ::close(Descriptor(native_));
+    native_ = std::exchange(other.native_, kClosed);
+  }
+  return *this;
+}
+
+std::size_t TFile::Read(char* buffer, std::size_t size) {
+  ssize_t got;
+  do {
+    got = ::read(Descriptor(native_), buffer, size);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) Fail(errno);
+  return static_cast<std::size_t>(got);
+}
+
+void TFile::Seek(std::uint64_t offset) {
+  if (::lseek(Descriptor(native_), static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);
+}
+
+void TFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(Descriptor(native_), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    if (n == 0) Fail(ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TFile::Close() {
+  int fd = Descriptor(std::exchange(native_, kClosed));
+  // On Linux the descriptor is gone even when close() reports EINTR; retrying could
+  // close a descriptor that another part of the program has opened meanwhile.
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno);
+}
+
+TFile OpenForReading(const std::string& path) {
+  struct stat st;
+  return OpenRegularAt(AT_FDCWD, path, st);
+}
+
+void ReplaceContent(const std::string& path, const ContentProducer& produce) {
+  const std::string target = ResolveLinks(path);
+  const std::string directory = DirectoryOf(target);
+  const std::string name = NameOf(target);
+  Fd dir(Retrying([&] {
+    return ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }));
+  if (dir.get() < 0) Fail(errno);
+  struct stat old_st;
+  TFile old_file = OpenRegularAt(dir.get(), name, old_st);
+  if (old_file.IsOpen() && !MayWrite(dir.get(), name, old_st)) {
+    Fail(EACCES, "The file is read-only");
+  }
+  RemoveStaleTemporaries(dir.get(), name);
+
+  TempFile temp;
+  int error = 0;
+  bool in_place = false;
+  if (!temp.Create(dir.get(), name, error)) {
+    // A directory the user cannot write, holding a file the user may write: the usual
+    // shared install. The file itself is all there is to write to.
+    if (!old_file.IsOpen() || (error != EACCES && error != EPERM)) Fail(error);
+    in_place = true;
+  } else if (old_file.IsOpen()) {
+    // A copy that cannot keep the owner or group (a record shared with a group the
+    // user is not in) would take the others' access away: write the file itself.
+    in_place = !TakeOwnerAndMode(temp.fd(), old_st);
+  }
+  if (in_place) {
+    RewriteInPlace(dir.get(), name, old_file, old_st, produce);
+    return;
+  }
+  produce(old_file, [&](std::string_view bytes) { temp.file().Write(bytes); });
+  temp.Commit(name);
+  SyncDirectory(dir.get());
+}
+
+TFile OpenLog(const std::string& path, LogOpening how) {
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                    (how == LogOpening::kCreate ? O_CREAT : O_APPEND);
+  int fd = Retrying([&] { return ::open(path.c_str(), flags, 0666); });
+  if (fd < 0) {
+    int error = errno;
+    struct stat st;
+    // O_NOFOLLOW's refusal, and a FIFO nobody reads, say nothing of the cause.
+    if ((error == ELOOP || error == ENXIO) && ::lstat(path.c_str(), &st) == 0) {
+      if (S_ISLNK(st.st_mode)) Fail(EIO, "A symbolic link is in the file's place");
+      if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
+    }
+    Fail(error);
+  }
+  TFile file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno);
+  if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
+  // Another name of the file could be anybody's file; writing it would change theirs.
+  if (st.st_nlink != 1) Fail(EIO, "The file has another name (a hard link)");
+  if (how == LogOpening::kCreate && ::ftruncate(fd, 0) != 0) Fail(errno);
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) Fail(errno);
+  return file;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+}  // namespace platform::fileops

@@ -1,0 +1,393 @@
+// The record and the log as an ordinary account meets them: bingo-script runs as "nobody"
+// (dropped to with setpriv) in a game directory this test prepares as root, with the
+// permissions, owners, links and limits a player's machine can have. Root ignores
+// permissions, so none of this can be seen from the test process itself.
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/system/ini_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+
+constexpr char kRecord[] = "[MAIN]\r\nNAME=Hanako\r\n[MODE0]\r\nWIN=3\r\n";
+constexpr char kDiary[] = "the player's own file\r\n";
+// A user that owns nothing else here: the one who planted a link.
+constexpr uid_t kStranger = 4242;
+constexpr auto kTimeout = std::chrono::seconds(30);
+
+// Start-up with a new name: one write of the record.
+constexpr char kNameChange[] = "type edtName Taro\nkey edtName Enter\n";
+// A game start: the log is deleted if it can be, and begun afresh.
+constexpr char kGameStart[] =
+    "key edtName Enter\nclick btnAuto\nclick btnLeft\nclick btnStart\nclick btnLeft\n"
+    "click btnLeft\n";
+
+struct Outcome {
+  int signal = 0;
+  bool timed_out = false;
+  std::string out;
+};
+
+std::optional<std::string> Setpriv() {
+  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"})
+    if (::access(path, X_OK) == 0) return path;
+  return std::nullopt;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+// Public throughout: the table's cases prepare and check through it.
+class Unprivileged : public ::testing::Test {
+ public:
+  void SetUp() override {
+    const auto setpriv = Setpriv();
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    if (::geteuid() != 0 || !setpriv || !nobody || !nogroup) {
+      GTEST_SKIP() << "these cases need root (to prepare another user's files), setpriv "
+                      "and the user nobody with the group nogroup";
+    }
+    setpriv_ = *setpriv;
+    nobody_ = nobody->pw_uid;
+    nogroup_ = nogroup->gr_gid;
+    ::chmod(dir_.Path().c_str(), 0755);
+    // A copy nobody may run, wherever the build lies.
+    fs::create_directory(dir_.File("bin"));
+    fs::copy_file(BINGO_SCRIPT, Program());
+    ::chmod(Program().c_str(), 0755);
+    fs::create_directory(Home());
+    Own(Home(), nobody_, nogroup_, 0755);
+    WriteBytes(Diary(), kDiary);
+    Own(Diary(), nobody_, nogroup_, 0644);
+  }
+
+  std::string Program() const { return dir_.File("bin/bingo-script"); }
+  std::string Game() const { return dir_.File("game"); }
+  std::string Home() const { return dir_.File("home"); }
+  std::string Diary() const { return dir_.File("home/diary"); }
+  std::string Ini() const { return Game() + "/Bingo.ini"; }
+  std::string Log() const { return Game() + "/bingo.log"; }
+
+  static void Own(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+    if (!fs::is_symlink(path)) {
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+  }
+  void MakeGame(uid_t uid, mode_t mode) {
+    fs::create_directory(Game());
+    Own(Game(), uid, uid == 0 ? 0 : nogroup_, mode);
+  }
+  void Put(const std::string& path, const std::string& bytes, uid_t uid, gid_t gid, mode_t mode) {
+    WriteBytes(path, bytes);
+    Own(path, uid, gid, mode);
+  }
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Game()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Runs bingo-script as nobody in the game directory, with the script on its input and
+  // an optional limit on the size of any file it writes.
+  Outcome RunAsNobody(const std::string& script, std::optional<rlim_t> file_size_limit) {
+    const std::string script_path = dir_.File("script");
+    WriteBytes(script_path, script);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+      int in = ::open(script_path.c_str(), O_RDONLY);
+      ::dup2(in, 0);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      // As a shell starts a program: the signal at its default, whatever ours is.
+      ::signal(SIGXFSZ, SIG_DFL);
+      if (file_size_limit) {
+        rlimit limit{*file_size_limit, *file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      const std::string game = Game();
+      ::execl(setpriv_.c_str(), setpriv_.c_str(), "--reuid=nobody", "--regid=nogroup",
+              "--clear-groups", "--", Program().c_str(), "--dir", game.c_str(), "--seed", "1",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        outcome.timed_out = true;
+        ::kill(pid, SIGKILL);
+        break;
+      }
+      pollfd fd{out[0], POLLIN, 0};
+      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      outcome.out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+  }
+
+  TempDir dir_;
+  std::string setpriv_;
+  uid_t nobody_ = 0;
+  gid_t nogroup_ = 0;
+};
+
+struct Case {
+  const char* what;
+  std::function<void(Unprivileged&)> prepare;
+  const char* script;
+  std::optional<rlim_t> file_size_limit;
+  // What the error box says (a part of it); empty: no error box.
+  std::function<std::string(const Unprivileged&)> error;
+  std::function<void(const Unprivileged&, const char* what)> check;
+};
+
+// The record, unchanged, with the owner and mode it was given.
+void RecordUnchanged(const Unprivileged& t, const char* what) {
+  EXPECT_EQ(ReadBytes(t.Ini()), kRecord) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+}
+
+void RecordHasNewName(const Unprivileged& t, const char* what) {
+  EXPECT_EQ(platform::TIniFile(t.Ini()).ReadString("MAIN", "NAME", ""), "Taro") << what;
+  EXPECT_EQ(platform::TIniFile(t.Ini()).ReadInteger("MODE0", "WIN", 0), 3) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+}
+
+void DiaryUnchanged(const Unprivileged& t, const char* what) {
+  EXPECT_EQ(ReadBytes(t.Diary()), kDiary) << what;
+}
+
+std::function<std::string(const Unprivileged&)> IniError(const std::string& reason) {
+  return
+      [reason](const Unprivileged& t) { return "Could not write to " + t.Ini() + ": " + reason; };
+}
+
+std::function<std::string(const Unprivileged&)> LogError(const std::string& reason) {
+  return [reason](const Unprivileged& t) { return "(" + reason + "): cannot create " + t.Log(); };
+}
+
+std::function<std::string(const Unprivileged&)> NoError() {
+  return [](const Unprivileged&) { return std::string(); };
+}
+
+// A record of more than 512 bytes, for a limit of 512.
+std::string LargeRecord() { return "; " + std::string(600, 'p') + "\r\n" + kRecord; }
+
+TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
+  const std::vector<Case> cases = {
+      {"read-only record in the player's directory",
+       [](Unprivileged& t) {
+         t.MakeGame(t.nobody_, 0755);
+         t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0444);
+       },
+       kNameChange, std::nullopt, IniError("The file is read-only"),
+       [](const Unprivileged& t, const char* what) {
+         RecordUnchanged(t, what);
+         EXPECT_EQ(ModeOf(t.Ini()), 0444u) << what;
+       }},
+      {"writable record in a directory of the system's (a shared install)",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         t.Put(t.Ini(), kRecord, 0, 0, 0666);
+       },
+       kNameChange, std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         RecordHasNewName(t, what);
+         EXPECT_EQ(StatOf(t.Ini()).st_uid, 0u) << what;
+         EXPECT_EQ(ModeOf(t.Ini()), 0666u) << what;
+       }},
+      {"read-only record in a directory of the system's",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         t.Put(t.Ini(), kRecord, 0, 0, 0644);
+       },
+       kNameChange, std::nullopt, IniError("The file is read-only"), RecordUnchanged},
+      {"record shared with a group, in a directory anyone may write",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0777);
+         t.Put(t.Ini(), kRecord, 0, t.nogroup_, 0664);
+       },
+       kNameChange, std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         RecordHasNewName(t, what);
+         const struct stat st = StatOf(t.Ini());
+         EXPECT_EQ(st.st_uid, 0u) << what;
+         EXPECT_EQ(st.st_gid, t.nogroup_) << what;
+         EXPECT_EQ(st.st_mode & 07777, 0664u) << what;
+       }},
+      {"the player's own record keeps its mode",
+       [](Unprivileged& t) {
+         t.MakeGame(t.nobody_, 0755);
+         t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0600);
+       },
+       kNameChange, std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         RecordHasNewName(t, what);
+         EXPECT_EQ(ModeOf(t.Ini()), 0600u) << what;
+       }},
+      {"record link a stranger planted in a shared directory",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 01777);
+         fs::create_symlink(t.Diary(), t.Ini());
+         t.Own(t.Ini(), kStranger, kStranger, 0);
+       },
+       kNameChange, std::nullopt, IniError("A link another user owns is in its place"),
+       [](const Unprivileged& t, const char* what) {
+         DiaryUnchanged(t, what);
+         EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
+       }},
+      {"record link of the player's own in a shared directory",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 01777);
+         t.Put(t.Diary(), kRecord, t.nobody_, t.nogroup_, 0644);
+         fs::create_symlink(t.Diary(), t.Ini());
+         t.Own(t.Ini(), t.nobody_, t.nogroup_, 0);
+       },
+       kNameChange, std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
+         EXPECT_EQ(platform::TIniFile(t.Diary()).ReadString("MAIN", "NAME", ""), "Taro") << what;
+       }},
+      {"record hard link in a directory of the system's",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         fs::create_hard_link(t.Diary(), t.Ini());
+       },
+       kNameChange, std::nullopt, IniError("The file has another name (a hard link)"),
+       DiaryUnchanged},
+      {"FIFO in the record's place",
+       [](Unprivileged& t) {
+         t.MakeGame(t.nobody_, 0755);
+         ASSERT_EQ(::mkfifo(t.Ini().c_str(), 0666), 0);
+         t.Own(t.Ini(), t.nobody_, t.nogroup_, 0666);
+       },
+       kNameChange, std::nullopt, IniError("Not a regular file"),
+       [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Ini())) << what; }},
+      {"size limit at the record's write beside it",
+       [](Unprivileged& t) {
+         t.MakeGame(t.nobody_, 0755);
+         t.Put(t.Ini(), LargeRecord(), t.nobody_, t.nogroup_, 0644);
+       },
+       kNameChange, 512, IniError("File too large"),
+       [](const Unprivileged& t, const char* what) {
+         EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
+         EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+       }},
+      {"size limit at the record's write in place",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         t.Put(t.Ini(), LargeRecord(), 0, 0, 0666);
+       },
+       kNameChange, 512, IniError("File too large"),
+       [](const Unprivileged& t, const char* what) {
+         EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
+       }},
+      {"log link planted in a directory of the system's",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         fs::create_symlink(t.Diary(), t.Log());
+       },
+       kGameStart, std::nullopt, LogError("A symbolic link is in the file's place"),
+       DiaryUnchanged},
+      {"log hard link in a directory of the system's",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         fs::create_hard_link(t.Diary(), t.Log());
+       },
+       kGameStart, std::nullopt, LogError("The file has another name (a hard link)"),
+       DiaryUnchanged},
+      {"FIFO in the log's place",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         ASSERT_EQ(::mkfifo(t.Log().c_str(), 0666), 0);
+         t.Own(t.Log(), 0, 0, 0666);
+       },
+       kGameStart, std::nullopt, LogError("Not a regular file"),
+       [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Log())) << what; }},
+      {"writable log in a directory of the system's",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0755);
+         t.Put(t.Log(), "the last game, much longer than the new one will be\r\n", 0, 0, 0666);
+       },
+       kGameStart, std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         const std::string log = ReadBytes(t.Log());
+         EXPECT_EQ(log.find("the last game"), std::string::npos) << what;
+         EXPECT_NE(log.find("Start!\r\nMod1\r\n"), std::string::npos) << what;
+       }},
+      {"size limit at the log's write", [](Unprivileged& t) { t.MakeGame(t.nobody_, 0755); },
+       kGameStart, 40,
+       [](const Unprivileged& t) { return "(File too large): cannot write to " + t.Log(); },
+       [](const Unprivileged& t, const char* what) {
+         EXPECT_EQ(fs::file_size(t.Log()), 40u) << what;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Game());
+    WriteBytes(Diary(), kDiary);
+    c.prepare(*this);
+    if (HasFatalFailure()) return;
+    const Outcome outcome = RunAsNobody(c.script, c.file_size_limit);
+    EXPECT_FALSE(outcome.timed_out) << outcome.out;
+    EXPECT_EQ(outcome.signal, 0) << outcome.out;
+    const std::string error = c.error(*this);
+    if (error.empty()) {
+      EXPECT_EQ(outcome.out.find("error box:"), std::string::npos) << outcome.out;
+    } else {
+      EXPECT_NE(outcome.out.find("error box: "), std::string::npos) << outcome.out;
+      EXPECT_NE(outcome.out.find(error), std::string::npos) << error << "\n" << outcome.out;
+    }
+    c.check(*this, c.what);
+  }
+}
+
+}  // namespace
