@@ -1,12 +1,15 @@
 #include "files/game_log.h"
 
+#include "opponent/modes.h"
+
 namespace files {
 
 std::string StartLine(const std::string& playerName) { return playerName + "さん\u3000Start!"; }
 
 std::optional<std::string> ModeLine(int modeIndex) {
-  if (modeIndex < 0 || modeIndex > 2) return std::nullopt;
-  return "Mod" + std::to_string(modeIndex + 1);
+  const opponent::ThinkingMode* mode = opponent::FindMode(modeIndex);
+  if (mode == nullptr) return std::nullopt;
+  return mode->log_line;
 }
 
 std::string YourCallLine(int index, const std::string& caption) {

@@ -11,7 +11,7 @@ inline constexpr char kLogFileName[] = "bingo.log";
 
 // The name, "さん", an ideographic space, "Start!".
 std::string StartLine(const std::string& playerName);
-// "Mod1" to "Mod3" for the mode index 0 to 2; nothing for any other index.
+// The mode's line ("Mod1" …) from the mode table; nothing for an index outside it.
 std::optional<std::string> ModeLine(int modeIndex);
 // "You:" or "PC:", the cell index, "-", the number in that cell.
 std::string YourCallLine(int index, const std::string& caption);

@@ -1,10 +1,13 @@
 #include "files/record_file.h"
 
+#include "opponent/modes.h"
+
 namespace files {
 
 std::optional<std::string> ModeSection(int modeIndex) {
-  if (modeIndex < 0 || modeIndex > 2) return std::nullopt;
-  return "MODE" + std::to_string(modeIndex);
+  const opponent::ThinkingMode* mode = opponent::FindMode(modeIndex);
+  if (mode == nullptr) return std::nullopt;
+  return mode->section;
 }
 
 TRecord ReadRecord(const platform::TIniFile& ini, int modeIndex) {
@@ -15,14 +18,6 @@ TRecord ReadRecord(const platform::TIniFile& ini, int modeIndex) {
     r.Draw = ini.ReadInteger(*section, kKeyDraw, 0);
   }
   return r;
-}
-
-std::string Trim(const std::string& s) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  std::size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return s.substr(b, e - b);
 }
 
 }  // namespace files

@@ -17,7 +17,7 @@ inline constexpr char kKeyWin[] = "WIN";
 inline constexpr char kKeyLose[] = "LOSE";
 inline constexpr char kKeyDraw[] = "DRAW";
 
-// "MODE0" to "MODE2" for the mode index 0 to 2; nothing for any other index.
+// The mode's section ("MODE0" …) from the mode table; nothing for an index outside it.
 std::optional<std::string> ModeSection(int modeIndex);
 
 struct TRecord {
@@ -27,11 +27,7 @@ struct TRecord {
 };
 
 // Reads WIN, LOSE and DRAW of the mode's section in this order, each 0 when missing;
-// all 0 for a mode index outside 0 to 2.
+// all 0 for a mode index outside the mode table.
 TRecord ReadRecord(const platform::TIniFile& ini, int modeIndex);
-
-// Removes every leading and trailing character of code 32 or below (the ideographic
-// space stays).
-std::string Trim(const std::string& s);
 
 }  // namespace files

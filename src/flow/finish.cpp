@@ -14,6 +14,7 @@ using namespace platform;
 
 namespace {
 
+// In the order of the counters lblWin, lblLose, lblDraw.
 enum class Outcome { Win, Lose, Draw };
 
 struct OutcomeText {
@@ -21,16 +22,12 @@ struct OutcomeText {
   const char* comment;  // second line of the notice
   const char* log_line;
   const char* key;
-  const char* counter_prefix;
 };
 
 inline constexpr OutcomeText kOutcomes[] = {
-    {"さんの勝ちです。", "まぁ、そこそこやるみたいだね。", files::kWinLine, files::kKeyWin,
-     "勝ち乗り数："},
-    {"さんの負けです。", "ダメダメだね。クスクス…", files::kLoseLine, files::kKeyLose,
-     "負け負け数："},
-    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine, files::kKeyDraw,
-     "引き分け数："},
+    {"さんの勝ちです。", "まぁ、そこそこやるみたいだね。", files::kWinLine, files::kKeyWin},
+    {"さんの負けです。", "ダメダメだね。クスクス…", files::kLoseLine, files::kKeyLose},
+    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine, files::kKeyDraw},
 };
 
 // Decided by the counts alone, whoever made the last call.
@@ -40,49 +37,50 @@ Outcome Decide(int yours, int pcs) {
   return Outcome::Draw;
 }
 
-}  // namespace
+// The result notice; how it is closed does not matter.
+void ShowResultNotice(const std::string& playerName, const OutcomeText& text) {
+  TfrmSub dialog;
+  dialog.lblSub.SetCaption(playerName + text.notice);
+  dialog.lblSub2.SetCaption(text.comment);
+  dialog.btnCenter.SetCaption("戻るよ");
+  dialog.SetLayout(TSubLayout::Notice);
+  dialog.ShowModal();
+}
 
-void TfrmBody::FinishGame() {
-  // 1. over from here on, whatever fails below
-  Finished = true;
-  // 2. the log stays open across the notice
-  LogFile.Append();
-  // 3.
-  lblHide.SetVisible(false);
-  // 4.-5. the record is read before the notice
-  TIniFile ini(AppDir + files::kRecordFileName);
-  const int mode = rdgMode.ItemIndex();
-  const files::TRecord record = files::ReadRecord(ini, mode);
-  // 6.
-  const Outcome outcome = Decide(YourBingo, PCBingo);
-  const OutcomeText& text = kOutcomes[static_cast<int>(outcome)];
-  // 7. the notice; how it was closed does not matter
-  {
-    TfrmSub dialog;
-    dialog.lblSub.SetCaption(PlayerName + text.notice);
-    dialog.lblSub2.SetCaption(text.comment);
-    dialog.btnCenter.SetCaption("戻るよ");
-    dialog.SetLayout(TSubLayout::Notice);
-    dialog.ShowModal();
-  }
-  // 8.
-  LogFile.WriteLn(text.log_line);
-  // 9.
+// One more game of the outcome. A counter at the top of its range stays there rather
+// than turn negative.
+std::int32_t CountedOnce(const files::TRecord& record, Outcome outcome) {
   const std::int32_t stored = outcome == Outcome::Win    ? record.Win
                               : outcome == Outcome::Lose ? record.Lose
                                                          : record.Draw;
-  // A counter at the top of its range stays there rather than turn negative.
-  const std::int32_t n = stored == INT32_MAX ? stored : stored + 1;
-  TLabel* labels[] = {&lblWin, &lblLose, &lblDraw};
-  labels[static_cast<int>(outcome)]->SetCaption(text.counter_prefix + std::to_string(n));
-  // 10.
+  return stored == INT32_MAX ? stored : stored + 1;
+}
+
+}  // namespace
+
+// The order matters to what a failure leaves behind: the game is over before anything
+// can fail, the log is opened before the notice and stays open across it, the record
+// is read before the notice and written after the outcome line, and the closing line
+// comes last, so a log that ends with the outcome tells of a record that was not
+// written.
+void TfrmBody::FinishGame() {
+  Finished = true;
+  LogFile.Append();
+  lblHide.SetVisible(false);
+  TIniFile ini(AppDir + files::kRecordFileName);
+  const int mode = rdgMode.ItemIndex();
+  const files::TRecord record = files::ReadRecord(ini, mode);
+  const Outcome outcome = Decide(YourBingo, PCBingo);
+  const OutcomeText& text = kOutcomes[static_cast<int>(outcome)];
+  ShowResultNotice(PlayerName, text);
+  LogFile.WriteLn(text.log_line);
+  const std::int32_t n = CountedOnce(record, outcome);
+  ShowCounter(static_cast<int>(outcome), n);
   if (auto section = files::ModeSection(mode)) ini.WriteInteger(*section, text.key, n);
-  // 11.
   LogFile.WriteLn(files::kClosingLine);
   LogFile.Close();
-  // 12.
   btnStart.SetCaption("も一度っ！");
-  // 14.
+  // The turn that called the game's last number ends here, silently.
   Abort();
 }
 

@@ -2,8 +2,8 @@
 // takes the highest back, clear empties the card, auto fills it at random.
 #include <charconv>
 
-#include "files/record_file.h"
 #include "platform/system/random.h"
+#include "platform/system/strings.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"
 
@@ -24,7 +24,7 @@ int CaptionNumber(const std::string& caption) {
 
 void TfrmBody::SetupCellClick(int index) {
   // A number on the card is neither overwritten nor moved; only undo takes it back.
-  if (files::Trim(PosCells[index]->Caption()).empty()) {
+  if (Trim(PosCells[index]->Caption()).empty()) {
     PosCells[index]->SetCaption(std::to_string(NextNumber));
     NextNumber += 1;
   }
@@ -39,7 +39,7 @@ void TfrmBody::btnBackClick() {
     NextNumber -= 1;
     const std::string highest = std::to_string(NextNumber);
     for (int i = 1; i <= 25; ++i) {
-      if (files::Trim(PosCells[i]->Caption()) == highest) {
+      if (Trim(PosCells[i]->Caption()) == highest) {
         PosCells[i]->SetCaption("");
         break;
       }
@@ -90,7 +90,7 @@ void TfrmBody::RandomFill(TArray<TLabel*, 1, 25>& cells,
       cells[i]->SetCaption(std::to_string(n));
       if (written) written(static_cast<unsigned>(n));
     }
-    if (files::Trim(cells[i]->Caption()).empty()) continue;
+    if (Trim(cells[i]->Caption()).empty()) continue;
     if (i == 25) return;
     ++i;
   }

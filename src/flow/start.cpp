@@ -2,6 +2,7 @@
 // a finished one; the flags, not its caption, choose which.
 #include "board/board.h"
 #include "files/game_log.h"
+#include "flow/start_tables.h"
 #include "platform/system/random.h"
 #include "platform/system/text_file.h"
 #include "ui/body/body.h"
@@ -10,31 +11,6 @@
 namespace ui {
 
 using namespace platform;
-
-namespace {
-
-inline constexpr const char* kCoverCaptions[] = {
-    "見ないで下さい…", "見ちゃイヤッ！", "見るな、コラッ！",
-    "見せません！",    "見んなって！",   "見ない見ない！",
-};
-
-// The PC's opening call: a draw of 0..20 picks a cell of a diagonal, the centre most
-// often, the corners least.
-struct OpeningDraw {
-  int last_draw;
-  int cell;
-};
-inline constexpr OpeningDraw kOpeningCells[] = {
-    {4, 13}, {7, 7}, {10, 9}, {13, 17}, {16, 19}, {17, 1}, {18, 5}, {19, 21}, {20, 25},
-};
-
-}  // namespace
-
-int TfrmBody::OpeningCell(int draw) {
-  for (const auto& row : kOpeningCells)
-    if (draw <= row.last_draw) return row.cell;
-  return 13;
-}
 
 void TfrmBody::btnStartClick() {
   if (Started && !Finished)
@@ -46,29 +22,46 @@ void TfrmBody::btnStartClick() {
 }
 
 void TfrmBody::StartGame() {
-  // 1.
   if (AskQuestion("開始するよ？", "うん", "イヤ") != mrYes) return;
-  // 2.
   ZeroTallies();
-  // 3.-4. the cover, with one of its six captions
-  lblHide.SetCaption(kCoverCaptions[Random(6)]);
+  CoverPCCard();
+  BeginLog();
+  DrawPCCard();
+  EnterPlay();
+  // Only "後ぉ…" gives the first call to the PC; the close box keeps it with the player.
+  if (AskQuestion(PlayerName + "さんはどっちにするの？", "先っ！", "後ぉ…") == mrNo)
+    PCOpeningCall();
+}
+
+void TfrmBody::CoverPCCard() {
+  lblHide.SetCaption(start::kCoverCaptions[Random(start::kCoverCaptionCount)]);
   lblHide.SetVisible(true);
-  // 5. the log begun afresh
+}
+
+// One game per log: the old one goes, the new one starts with the player and the mode.
+void TfrmBody::BeginLog() {
   const std::string logPath = AppDir + files::kLogFileName;
   if (FileExists(logPath)) DeleteFile(logPath);  // a failed delete: the rewrite empties it
   LogFile.Rewrite();
   LogFile.WriteLn(files::StartLine(PlayerName));
   if (auto modeLine = files::ModeLine(rdgMode.ItemIndex())) LogFile.WriteLn(*modeLine);
-  // 6. the PC's card, with its letter code. The fill draws into empty cells only, and a
-  // start that failed at its card line left a card here: without this the next start
-  // would keep some of its numbers beside new ones and call some twice.
+}
+
+// The PC's card is drawn into its cells and written to the log as its letter code,
+// which closes the log's opening lines.
+void TfrmBody::DrawPCCard() {
   PCCardCode.clear();
+  // The fill draws into empty cells only, and a start that failed at its card line left
+  // a card here: without this the next start would keep some of its numbers beside new
+  // ones and call some twice.
   EmptyPCCard();
   RandomFill(PPosCells, [this](unsigned n) { AddCardLetter(n); });
-  // 7.
   LogFile.WriteLn(PCCardCode);
   LogFile.Close();
-  // 8. in play
+}
+
+// From here a cell click is a call: the setup buttons and the mode are locked.
+void TfrmBody::EnterPlay() {
   rdgMode.SetEnabled(false);
   Started = true;
   btnBack.SetEnabled(false);
@@ -76,23 +69,14 @@ void TfrmBody::StartGame() {
   btnAuto.SetEnabled(false);
   btnStart.SetCaption("やめやめっ！");
   Finished = false;
-  // 9.-10. only "後ぉ…" gives the first call to the PC
-  if (AskQuestion(PlayerName + "さんはどっちにするの？", "先っ！", "後ぉ…") == mrNo)
-    PCOpeningCall();
 }
 
 void TfrmBody::PCOpeningCall() {
-  const int c = OpeningCell(Random(21));
+  const int c = start::OpeningCell(Random(start::kOpeningDrawRange));
   board::MarkCell(*PPosCells[c]);
   TallyCell(c, board::kSidePC);
   LogPCMove(c);
-  for (int j = 1; j <= 25; ++j) {
-    if (PosCells[j]->Caption() == PPosCells[c]->Caption()) {
-      board::MarkCell(*PosCells[j]);
-      TallyCell(j, board::kSideYou);
-      break;
-    }
-  }
+  CarryOver(PosCells, PPosCells[c]->Caption(), board::kSideYou);
 }
 
 void TfrmBody::QuitGame() {

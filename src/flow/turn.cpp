@@ -9,21 +9,26 @@ namespace ui {
 using namespace platform;
 
 void TfrmBody::PlayCellClick(int index) {
-  // 1. every click in play is logged first, also one on a marked cell
+  // Every click in play is logged, also one on a marked cell, which is no call.
   LogYourMove(index);
-  // 2. a marked cell is no call
   if (board::IsMarked(*PosCells[index])) return;
-  // 3. the player's call
-  board::MarkCell(*PosCells[index]);
-  TallyCell(index, board::kSideYou);
-  // 4. the same number on the PC's card
-  CarryOver(PPosCells, PosCells[index]->Caption(), board::kSidePC);
-  // 5.-6.
+  YourCall(index);
   CountAndShow();
   EndTest();
-  // 7.-10. the PC's reply; its number is carried over to the player's card whether
-  // the move ends by the silent abort or otherwise, and exactly once.
-  auto cleanup = [this] {
+  PCReply();
+}
+
+// The player's cell, and the same number on the PC's card.
+void TfrmBody::YourCall(int index) {
+  board::MarkCell(*PosCells[index]);
+  TallyCell(index, board::kSideYou);
+  CarryOver(PPosCells, PosCells[index]->Caption(), board::kSidePC);
+}
+
+// The PC's move, then its number carried over to the player's card and the end test,
+// exactly once however the move ends.
+void TfrmBody::PCReply() {
+  auto afterMove = [this] {
     if (PCChoice >= 1 && PCChoice <= 25)
       CarryOver(PosCells, PPosCells[PCChoice]->Caption(), board::kSideYou);
     CountAndShow();
@@ -32,16 +37,16 @@ void TfrmBody::PlayCellClick(int index) {
   try {
     PCThink();
   } catch (const EAbort&) {
-    // The PC's move ends with the silent abort, which would end the handler silently;
-    // returning ends it the same way without unwinding the event loop's frames again.
-    // A game end in the cleanup throws its own abort, as before.
-    cleanup();
+    // The move ends with the silent abort. Returning ends the handler just as silently
+    // and spares unwinding the event loop's frames a second time; a game end in
+    // afterMove throws an abort of its own.
+    afterMove();
     return;
   } catch (...) {
-    cleanup();
+    afterMove();
     throw;
   }
-  cleanup();
+  afterMove();
 }
 
 void TfrmBody::CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number,

@@ -3,8 +3,6 @@
 namespace opponent {
 
 void TOpponent::SearchBase() {
-  // Mode 0 plays rows and columns only; the other modes also count and finish diagonals.
-  diagonals_play_ = SelectedMode() != 0;
   CountReaches();
   // With five lines at 4 or 5 the PC stops building and finishes lines; the phase holds
   // for the whole move.
@@ -12,21 +10,21 @@ void TOpponent::SearchBase() {
   // The test follows the step, so one step runs whatever the cursors are on entry.
   do {
     BaseStep(completing);
-  } while (!(Out(RowCursor) && Out(ColCursor)));
+  } while (!(RunOut(RowCursor) && RunOut(ColCursor)));
 }
 
 void TOpponent::CountReaches() {
   const int first = diagonals_play_ ? board::kDiagTopLeft : board::kFirstRow;
   for (int line = first; line <= board::kLineCount; ++line)
-    if (T(line) >= 4) ++ReachCount;
+    if (Tally(line) >= 4) ++ReachCount;
 }
 
 // A cursor at 6 has run out and names no line. Then the step works on the line at the
 // other cursor alone, and that cursor moves on one position per step unless a cell is
 // taken: the search still ends, and no position past the fifth is read.
 void TOpponent::BaseStep(bool completing) {
-  const bool rowsOut = Out(RowCursor);
-  const bool colsOut = Out(ColCursor);
+  const bool rowsOut = RunOut(RowCursor);
+  const bool colsOut = RunOut(ColCursor);
   if (rowsOut && colsOut) return;
   if (completing) {
     if (rowsOut)
@@ -48,90 +46,91 @@ void TOpponent::BaseStep(bool completing) {
 // While building, the PC spreads its marks over the best lines that are still open and
 // never completes a row or a column.
 void TOpponent::BuildingStep() {
-  // 1. A row with 4 or 5 marked cells is passed over.
+  // A row with 4 or 5 marked cells is passed over.
   const int r = RowOrder[RowCursor];
-  if (T(r) >= 4) {
+  if (Tally(r) >= 4) {
     ++RowCursor;
     return;
   }
-  // 2. So is such a column.
+  // So is such a column.
   const int c = ColOrder[ColCursor];
-  if (T(c) >= 4) {
+  if (Tally(c) >= 4) {
     ++ColCursor;
     return;
   }
-  // 3. The crossing of the best open row and column; if it is marked, move on.
+  // The crossing of the best open row and column; if it is marked, move on.
   TryCrossing(r, c);
   AdvanceStep(r, c);
 }
 
 // While completing, the PC takes the missing cell of a line at 4, first where two such
-// lines cross, so one call may finish two lines.
+// lines cross, so one call may finish two lines. The rules below are tried in their
+// order; the first that applies makes the step.
 void TOpponent::CompletingStep() {
   const int r = RowOrder[RowCursor];
   const int c = ColOrder[ColCursor];
   const int d1 = DiagOrder[1];
   const int d2 = DiagOrder[2];
 
-  // 1. Row and column both at 4: their crossing.
-  if (T(r) == 4 && T(c) == 4) {
+  // Row and column both at 4: their crossing.
+  if (Tally(r) == 4 && Tally(c) == 4) {
     TryCrossing(r, c);
     AdvanceStep(r, c);
     return;
   }
-  // 2. The better diagonal and the row at 4: their crossing.
-  if (T(d1) == 4 && T(r) == 4 && diagonals_play_) {
+  // The better diagonal and the row at 4: their crossing.
+  if (Tally(d1) == 4 && Tally(r) == 4 && diagonals_play_) {
     TryCrossing(d1, r);
     ++RowCursor;
     return;
   }
-  // 3. The better diagonal and the column at 4: their crossing.
-  if (T(d1) == 4 && T(c) == 4 && diagonals_play_) {
+  // The better diagonal and the column at 4: their crossing.
+  if (Tally(d1) == 4 && Tally(c) == 4 && diagonals_play_) {
     TryCrossing(d1, c);
     ++ColCursor;
     return;
   }
-  // 4. The other diagonal and the row at 4: their crossing.
-  if (T(d2) == 4 && T(r) == 4 && diagonals_play_) {
+  // The other diagonal and the row at 4: their crossing.
+  if (Tally(d2) == 4 && Tally(r) == 4 && diagonals_play_) {
     TryCrossing(d2, r);
     ++RowCursor;
     return;
   }
-  // 5. The other diagonal and the column at 4: their crossing.
-  if (T(d2) == 4 && T(c) == 4 && diagonals_play_) {
+  // The other diagonal and the column at 4: their crossing.
+  if (Tally(d2) == 4 && Tally(c) == 4 && diagonals_play_) {
     TryCrossing(d2, c);
     ++ColCursor;
     return;
   }
-  // 6. The row at 4 gets its missing cell, once a complete column at the other cursor
-  //    has been moved past.
-  if (T(r) == 4) {
-    if (T(c) >= 4) {
+  // The row at 4 gets its missing cell, once a complete column at the other cursor
+  // has been moved past.
+  if (Tally(r) == 4) {
+    if (Tally(c) >= 4) {
       ++ColCursor;
       return;
     }
     TakeMissingCellOfRow(r);
   }
-  // 7. The column at 4 gets its missing cell, once a complete row has been moved past.
-  if (T(c) == 4) {
-    if (T(r) >= 4) {
+  // The column at 4 gets its missing cell, once a complete row has been moved past.
+  if (Tally(c) == 4) {
+    if (Tally(r) >= 4) {
       ++RowCursor;
       return;
     }
     TakeMissingCellOfColumn(c);
   }
-  // 8. The better diagonal at 4 gets its missing cell.
-  if (T(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
-  // 9. The other diagonal at 4 gets its missing cell.
-  if (T(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
-  // 10. Nothing to finish here: move on.
+  // The better diagonal at 4 gets its missing cell.
+  if (Tally(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
+  // The other diagonal at 4 gets its missing cell.
+  if (Tally(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
+  // Nothing to finish here: move on.
   AdvanceStep(r, c);
 }
 
 // The line with the higher tally stays at its cursor, the row on equal tallies, and the
 // PC pairs it with the next line of the other kind.
 void TOpponent::AdvanceStep(int row, int col) {
-  if (T(row) >= T(col))
+  if (Tally(row) >= Tally(col))
     ++ColCursor;
   else
     ++RowCursor;
@@ -142,14 +141,14 @@ void TOpponent::AdvanceStep(int row, int col) {
 void TOpponent::BuildingStepOnColumn() {
   const int c = ColOrder[ColCursor];
   // A column with 4 or 5 marked cells is passed over.
-  if (T(c) >= 4) {
+  if (Tally(c) >= 4) {
     ++ColCursor;
     return;
   }
   // Rows with 4 or 5 marked cells are passed over, so nothing gets completed here either.
   for (int i = 1; i <= 5; ++i) {
     const int r = RowOrder[i];
-    if (T(r) < 4) TryCrossing(r, c);
+    if (Tally(r) < 4) TryCrossing(r, c);
   }
   ++ColCursor;
 }
@@ -157,13 +156,13 @@ void TOpponent::BuildingStepOnColumn() {
 // The columns have run out: the same with the row at its cursor.
 void TOpponent::BuildingStepOnRow() {
   const int r = RowOrder[RowCursor];
-  if (T(r) >= 4) {
+  if (Tally(r) >= 4) {
     ++RowCursor;
     return;
   }
   for (int i = 1; i <= 5; ++i) {
     const int c = ColOrder[i];
-    if (T(c) < 4) TryCrossing(r, c);
+    if (Tally(c) < 4) TryCrossing(r, c);
   }
   ++RowCursor;
 }
@@ -175,22 +174,22 @@ void TOpponent::CompletingStepOnColumn() {
   const int d1 = DiagOrder[1];
   const int d2 = DiagOrder[2];
   // The better diagonal and the column at 4: their crossing.
-  if (T(d1) == 4 && T(c) == 4 && diagonals_play_) {
+  if (Tally(d1) == 4 && Tally(c) == 4 && diagonals_play_) {
     TryCrossing(d1, c);
     ++ColCursor;
     return;
   }
   // The other diagonal and the column at 4: their crossing.
-  if (T(d2) == 4 && T(c) == 4 && diagonals_play_) {
+  if (Tally(d2) == 4 && Tally(c) == 4 && diagonals_play_) {
     TryCrossing(d2, c);
     ++ColCursor;
     return;
   }
   // The column at 4 gets its missing cell.
-  if (T(c) == 4) TakeMissingCellOfColumn(c);
+  if (Tally(c) == 4) TakeMissingCellOfColumn(c);
   // A diagonal at 4 gets its missing cell.
-  if (T(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
-  if (T(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
+  if (Tally(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
+  if (Tally(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
   ++ColCursor;
 }
 
@@ -199,19 +198,19 @@ void TOpponent::CompletingStepOnRow() {
   const int r = RowOrder[RowCursor];
   const int d1 = DiagOrder[1];
   const int d2 = DiagOrder[2];
-  if (T(d1) == 4 && T(r) == 4 && diagonals_play_) {
+  if (Tally(d1) == 4 && Tally(r) == 4 && diagonals_play_) {
     TryCrossing(d1, r);
     ++RowCursor;
     return;
   }
-  if (T(d2) == 4 && T(r) == 4 && diagonals_play_) {
+  if (Tally(d2) == 4 && Tally(r) == 4 && diagonals_play_) {
     TryCrossing(d2, r);
     ++RowCursor;
     return;
   }
-  if (T(r) == 4) TakeMissingCellOfRow(r);
-  if (T(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
-  if (T(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
+  if (Tally(r) == 4) TakeMissingCellOfRow(r);
+  if (Tally(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
+  if (Tally(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
   ++RowCursor;
 }
 

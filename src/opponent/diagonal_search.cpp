@@ -4,7 +4,9 @@ namespace opponent {
 
 // Step by step both searches walk the rows and columns as one merged ranking: highest
 // tally first, a row before a column of the same tally.
-bool TOpponent::ColumnStepNext() const { return T(ColOrder[ColCursor]) > T(RowOrder[RowCursor]); }
+bool TOpponent::ColumnStepNext() const {
+  return Tally(ColOrder[ColCursor]) > Tally(RowOrder[RowCursor]);
+}
 
 // The line a step worked on is done with. A row step has just read the row at its
 // cursor, so that cursor is still on a line and can always move on; the same for a
@@ -22,14 +24,14 @@ void TOpponent::SearchAlpha() {
   const int d1 = DiagOrder[1];
   const int d2 = DiagOrder[2];
   do {
-    // 1. The line of the step.
+    // The line of the step.
     const bool columnStep = ColumnStepNext();
     const int line = columnStep ? ColOrder[ColCursor] : RowOrder[RowCursor];
-    // 2. Its crossing with the better diagonal, while that one is incomplete.
+    // Its crossing with the better diagonal, while that one is incomplete.
     if (Incomplete(d1)) TryCrossing(d1, line);
-    // 3. Its crossing with the other diagonal, while that one is incomplete.
+    // Its crossing with the other diagonal, while that one is incomplete.
     if (Incomplete(d2)) TryCrossing(d2, line);
-    // 4. The step's cursor moves on.
+    // The step's cursor moves on.
     MoveStepCursor(columnStep);
   } while (!(RowCursor == 6 && ColCursor == 6) && (Incomplete(d1) || Incomplete(d2)));
   SearchBase();
@@ -40,15 +42,15 @@ void TOpponent::SearchAlphaPrime() {
   const int d1 = DiagOrder[1];
   const int d2 = DiagOrder[2];
   do {
-    // 1. The working diagonal.
+    // The working diagonal.
     int working = 0;
     if (Incomplete(d1))
       working = d1;
     else if (Incomplete(d2))
       working = d2;
-    // 2. With both diagonals complete the step tries nothing and moves no cursor.
+    // With both diagonals complete the step tries nothing and moves no cursor.
     if (working != 0) {
-      // 3. The line of the step crosses the working diagonal; its cursor moves on.
+      // The line of the step crosses the working diagonal; its cursor moves on.
       const bool columnStep = ColumnStepNext();
       const int line = columnStep ? ColOrder[ColCursor] : RowOrder[RowCursor];
       TryCrossing(working, line);

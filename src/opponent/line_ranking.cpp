@@ -4,7 +4,7 @@ namespace opponent {
 
 void TOpponent::RankLines() {
   // On equal tallies the diagonal from the top-left corner comes first.
-  if (T(board::kDiagTopLeft) < T(board::kDiagTopRight)) {
+  if (Tally(board::kDiagTopLeft) < Tally(board::kDiagTopRight)) {
     DiagOrder[1] = board::kDiagTopRight;
     DiagOrder[2] = board::kDiagTopLeft;
   } else {
@@ -23,7 +23,7 @@ void TOpponent::RankGroup(int firstLine, TArray<int, 1, 5>& order) const {
   for (int line = firstLine; line < firstLine + 5; ++line) {
     int at = placed + 1;
     for (int i = 1; i <= placed; ++i) {
-      if (T(order[i]) < T(line)) {
+      if (Tally(order[i]) < Tally(line)) {
         at = i;
         break;
       }

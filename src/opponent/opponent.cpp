@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "opponent/modes.h"
 #include "platform/system/errors.h"
 
 namespace opponent {
@@ -12,22 +13,28 @@ void TOpponent::PCThink() {
   RowCursor = 1;
   ColCursor = 1;
   ReachCount = 0;
-  switch (SelectedMode()) {
-    case 0:
-      SearchBase();
-      break;
-    case 1:
-      SearchAlpha();
-      break;
-    case 2:
-      SearchAlphaPrime();
-      break;
-    default:
-      break;
+  // An index outside the mode table (no item selected) runs no search.
+  if (const ThinkingMode* mode = FindMode(SelectedMode())) {
+    diagonals_play_ = mode->diagonals_play;
+    RunSearch(mode->search);
   }
   // Here no search took a cell. The turn carries the number at PCChoice over to the
   // player's card, so the PC must still call one, or say that it called none.
   TakeFallbackCell();
+}
+
+void TOpponent::RunSearch(Search search) {
+  switch (search) {
+    case Search::Base:
+      return SearchBase();
+    case Search::Alpha:
+      return SearchAlpha();
+    case Search::AlphaPrime:
+      return SearchAlphaPrime();
+  }
+  // A search kind added to the table but not here would leave its mode to the fallback
+  // alone; that is a fault of the program, not a position.
+  throw std::logic_error("thinking mode with a search the PC does not know");
 }
 
 // The line nearest to completion that still has an unmarked cell, equal tallies in line
@@ -35,7 +42,7 @@ void TOpponent::PCThink() {
 void TOpponent::TakeFallbackCell() {
   int best = 0;
   for (int line = 1; line <= board::kLineCount; ++line) {
-    if (best != 0 && T(line) <= T(best)) continue;
+    if (best != 0 && Tally(line) <= Tally(best)) continue;
     if (FirstUnmarkedCell(line) != 0) best = line;
   }
   if (best == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "board/board.h"
+#include "opponent/modes.h"
 
 namespace opponent {
 
@@ -25,7 +26,7 @@ class TOpponent : public board::TBoard {
   // The PC's move: ranks its lines and runs the search of the selected mode. The move
   // ends with EAbort once the PC has taken its cell (marked, tallied with "P", logged,
   // stored in PCChoice). While the PC's card has an unmarked cell the PC always takes
-  // one, also when the search runs dry or the mode index is not 0, 1 or 2. Only when
+  // one, also when the search runs dry or the mode index is outside kModes. Only when
   // every cell of the PC's card is marked does PCThink() return normally, with
   // PCChoice 0.
   void PCThink();
@@ -41,14 +42,15 @@ class TOpponent : public board::TBoard {
   virtual void CellExamined(int /*cell*/) {}
 
   void RankLines();
+  void RunSearch(Search search);
   void SearchBase();
   void SearchAlpha();
   void SearchAlphaPrime();
 
  private:
-  int T(int line) const { return PCLines[line]; }
-  static bool Out(int cursor) { return cursor > 5; }
-  bool Incomplete(int diag) const { return T(diag) < 5; }
+  int Tally(int line) const { return PCLines[line]; }
+  static bool RunOut(int cursor) { return cursor > 5; }
+  bool Incomplete(int diag) const { return Tally(diag) < 5; }
   int FirstUnmarkedCell(int line) const;
 
   void RankGroup(int firstLine, TArray<int, 1, 5>& order) const;
@@ -79,7 +81,7 @@ class TOpponent : public board::TBoard {
 
   void TakeFallbackCell();
 
-  bool diagonals_play_ = false;  // the mode is not 0
+  bool diagonals_play_ = false;  // the selected mode's diagonals_play
 };
 
 }  // namespace opponent

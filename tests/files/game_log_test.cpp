@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/record_file.h"
+#include "opponent/modes.h"
 #include "platform/system/errors.h"
 #include "platform/system/text_file.h"
 #include "support/temp_dir.h"
@@ -41,7 +42,7 @@ TEST(GameLog, LinesAndLetters) {
   EXPECT_EQ(StartLine("太郎"), "太郎さん　Start!");
   EXPECT_EQ(ModeLine(0), "Mod1");
   EXPECT_EQ(ModeLine(2), "Mod3");
-  EXPECT_EQ(ModeLine(3), std::nullopt);
+  EXPECT_EQ(ModeLine(opponent::kModeCount), std::nullopt);
   EXPECT_EQ(ModeLine(-1), std::nullopt);
   std::string code = "AB";
   for (unsigned n : {0u, 26u, 1000u}) AddCardLetter(code, n);
@@ -59,7 +60,7 @@ TEST(GameLog, QuitMarkHasNoLineEndAndAMissingLogCannotBeAppended) {
     FAIL() << "appending to a missing log must fail";
   } catch (const platform::EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, 2);
-    EXPECT_NE(std::string(e.what()).find("bingo.log"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find(files::kLogFileName), std::string::npos);
   }
   log.Rewrite();
   log.Close();
@@ -69,15 +70,15 @@ TEST(GameLog, QuitMarkHasNoLineEndAndAMissingLogCannotBeAppended) {
   EXPECT_EQ(testsupport::ReadBytes(dir.File(kLogFileName)), "End");
 }
 
-TEST(RecordFile, SectionsTrimAndRecord) {
+TEST(RecordFile, SectionsAndRecord) {
   EXPECT_EQ(ModeSection(0), "MODE0");
   EXPECT_EQ(ModeSection(2), "MODE2");
-  EXPECT_EQ(ModeSection(3), std::nullopt);
-  EXPECT_EQ(Trim(" \t名無し\x01 "), "名無し");
-  EXPECT_EQ(Trim("\u3000名\u3000"), "\u3000名\u3000");  // the ideographic space stays
+  EXPECT_EQ(ModeSection(opponent::kModeCount), std::nullopt);
+  EXPECT_EQ(ModeSection(-1), std::nullopt);
   testsupport::TempDir dir;
-  testsupport::WriteBytes(dir.File("Bingo.ini"), "[mode1]\r\nwin=abc\r\nLOSE= 7\r\nDRAW=$10\r\n");
-  platform::TIniFile ini(dir.File("Bingo.ini"));
+  testsupport::WriteBytes(dir.File(files::kRecordFileName),
+                          "[mode1]\r\nwin=abc\r\nLOSE= 7\r\nDRAW=$10\r\n");
+  platform::TIniFile ini(dir.File(files::kRecordFileName));
   const TRecord r = ReadRecord(ini, 1);
   EXPECT_EQ(r.Win, 0);
   EXPECT_EQ(r.Lose, 7);

@@ -33,9 +33,7 @@ class FailingDiskTest : public GameFixture {
   void FillTheDiskUnderTheLog() { full_.emplace(fs::file_size(LogPath())); }
   void MakeRoom() { full_.reset(); }
   int MarkedCells(bool pc) {
-    int n = 0;
-    for (int i = 1; i <= 25; ++i) n += board::IsMarked(pc ? *Body().lblPPos[i] : *Body().lblPos[i]);
-    return n;
+    return testsupport::CountMarked(pc ? Body().PPosCells : Body().PosCells);
   }
   std::set<std::string> Listing() const {
     std::set<std::string> names;
@@ -67,7 +65,7 @@ TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) 
   Do("click lblPos" + std::to_string(cell));
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_EQ(MarkedCells(false), 0);
   EXPECT_EQ(MarkedCells(true), 0);
 
@@ -136,8 +134,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
     Do("click btnStart", {"click btnLeft"});
   }
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos)
-      << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
   EXPECT_FALSE(b.Started);
   EXPECT_EQ(b.btnStart.Caption(), "始めるよ！");
 
@@ -169,7 +166,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
 TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   WriteIni("; " + std::string(64 * 1024, 'p') + "\r\n[MAIN]\r\nNAME=花子\r\n[MODE0]\r\nWIN=3\r\n");
   const std::string record = ReadBytes(IniPath());
-  const std::set<std::string> files = {"Bingo.ini"};
+  const std::set<std::string> onlyRecord = {files::kRecordFileName};
   FileSizeLimit limit(4096);
 
   // At start-up: a new name cannot be stored; the start-up stops there.
@@ -181,7 +178,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_EQ(b.PlayerName, "太郎");
   EXPECT_EQ(b.lblYourName.Caption(), "");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), files);
+  EXPECT_EQ(Listing(), onlyRecord);
 
   // At a game end: the counter shows the win, the file keeps the old count, and the log
   // has the outcome but not the closing line.
@@ -194,7 +191,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), (std::set<std::string>{"Bingo.ini", "bingo.log"}));
+  EXPECT_EQ(Listing(), (std::set<std::string>{files::kRecordFileName, files::kLogFileName}));
 }
 
 }  // namespace

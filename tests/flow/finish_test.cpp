@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/toolkit/application.h"
 #include "platform/system/ini_file.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -96,7 +96,7 @@ TEST_F(FinishTest, ARecordThatCannotBeWrittenStopsBeforeTheClosingLine) {
   std::filesystem::create_directory(IniPath());
   Finish(5, 0);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Bingo.ini"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：1");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");

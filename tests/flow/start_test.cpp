@@ -6,24 +6,18 @@
 #include <set>
 
 #include "board/board.h"
+#include "flow/start_tables.h"
 #include "support/game_fixture.h"
 
+using testsupport::CountMarked;
 using testsupport::GameFixture;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-class StartTest : public GameFixture {
- protected:
-  int MarkedCount(const platform::TArray<platform::TLabel*, 1, 25>& cells) {
-    int n = 0;
-    for (int i = 1; i <= 25; ++i) n += board::IsMarked(*cells[i]);
-    return n;
-  }
-};
+class StartTest : public GameFixture {};
 
-const std::set<std::string> kCoverCaptions = {"見ないで下さい…",  "見ちゃイヤッ！",
-                                              "見るな、コラッ！", "見せません！",
-                                              "見んなって！",     "見ない見ない！"};
+const std::set<std::string> kCoverCaptions(std::begin(ui::start::kCoverCaptions),
+                                           std::end(ui::start::kCoverCaptions));
 
 TEST_F(StartTest, StartBeginsTheLogAndDrawsThePCCardUnderTheCover) {
   auto& b = Launch({"type edtName 太郎", "key edtName Enter"});
@@ -61,7 +55,7 @@ TEST_F(StartTest, StartBeginsTheLogAndDrawsThePCCardUnderTheCover) {
   EXPECT_FALSE(b.btnAuto.Enabled());
   EXPECT_TRUE(b.btnStart.Enabled());
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
-  EXPECT_EQ(MarkedCount(b.PPosCells), 0);
+  EXPECT_EQ(CountMarked(b.PPosCells), 0);
   for (int l = 1; l <= 12; ++l) EXPECT_EQ(b.YourLines[l] + b.PCLines[l], 0);
 }
 
@@ -92,8 +86,8 @@ TEST_F(StartTest, TurnOrderAnswers) {
     Do("click btnStart", {"click btnLeft", c.answer});
     const auto log = LogLines();
     EXPECT_EQ(log.size(), c.pcFirst ? 4u : 3u) << c.answer;
-    EXPECT_EQ(MarkedCount(b.PPosCells), c.pcFirst ? 1 : 0);
-    EXPECT_EQ(MarkedCount(b.PosCells), c.pcFirst ? 1 : 0);
+    EXPECT_EQ(CountMarked(b.PPosCells), c.pcFirst ? 1 : 0);
+    EXPECT_EQ(CountMarked(b.PosCells), c.pcFirst ? 1 : 0);
     Do("click btnStart", {"click btnLeft"});  // quit
   }
 }
@@ -209,7 +203,7 @@ TEST_F(StartTest, LogThatCannotBeCreatedStopsTheStartAfterTheCover) {
   Do("click btnAuto", {"click btnLeft"});
   Do("click btnStart", {"click btnLeft"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_TRUE(b.lblHide.Visible());
   EXPECT_TRUE(kCoverCaptions.count(b.lblHide.Caption()));
   EXPECT_EQ(b.lblPPos[1]->Caption(), "");
@@ -235,8 +229,8 @@ TEST_F(StartTest, LogThatCannotBeAppendedAtAQuitLeavesTheGameInPlay) {
 // The PC's opening call: each draw of 0 to 20 against its cell; the centre most often,
 // the corners least.
 TEST(OpeningCall, EachDrawPicksItsCell) {
-  constexpr int kCellOfDraw[21] = {13, 13, 13, 13, 13, 7,  7,  7,  9, 9, 9,
+  constexpr int kCellOfDraw[21] = {13, 13, 13, 13, 13, 7,  7, 7, 9,  9, 9,
                                    17, 17, 17, 19, 19, 19, 1, 5, 21, 25};
   for (int draw = 0; draw <= 20; ++draw)
-    EXPECT_EQ(ui::TfrmBody::OpeningCell(draw), kCellOfDraw[draw]) << "draw " << draw;
+    EXPECT_EQ(ui::start::OpeningCell(draw), kCellOfDraw[draw]) << "draw " << draw;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/board.h"
+#include "opponent/modes.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -37,7 +38,8 @@ class TurnTest : public GameFixture {
     int n = 0;
     for (int l = 1; l <= 12; ++l) {
       bool complete = true;
-      for (int c : board::kLineCells[l]) complete = complete && board::IsMarked(*Body().PosCells[c]);
+      for (int c : board::kLineCells[l])
+        complete = complete && board::IsMarked(*Body().PosCells[c]);
       n += complete;
     }
     return n;
@@ -54,11 +56,7 @@ class TurnTest : public GameFixture {
   }
 
  protected:
-  int Marked() {
-    int n = 0;
-    for (int i = 1; i <= 25; ++i) n += board::IsMarked(*Body().PosCells[i]);
-    return n;
-  }
+  int Marked() { return testsupport::CountMarked(Body().PosCells); }
 };
 
 TEST_F(TurnTest, ACallMarksBothCardsAndThePCReplies) {
@@ -94,7 +92,7 @@ TEST_F(TurnTest, AMarkedCellOrTheCoverOnlyLogsAYouLine) {
 
 TEST_F(TurnTest, WholeGamesKeepBothCardsConsistentInEveryMode) {
   auto& b = Launch();
-  for (int mode = 0; mode < 3; ++mode) {
+  for (int mode = 0; mode < opponent::kModeCount; ++mode) {
     for (int game = 0; game < 20; ++game) {
       Do("select rdgMode " + std::to_string(mode));
       FillAndStart(game % 2 == 0);
@@ -106,7 +104,7 @@ TEST_F(TurnTest, WholeGamesKeepBothCardsConsistentInEveryMode) {
       }
       ASSERT_TRUE(b.Finished);
       const auto log = LogLines();
-      EXPECT_EQ(log[1], "Mod" + std::to_string(mode + 1));
+      EXPECT_EQ(log[1], opponent::kModes[mode].log_line);
       EXPECT_EQ(log.back(), "終了");
       Do("click btnStart");
     }
@@ -198,7 +196,7 @@ TEST_F(TurnTest, ALogThatCannotBeAppendedStopsTheCallBeforeAnyMark) {
   std::filesystem::remove(LogPath());
   Call(7);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("bingo.log"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_EQ(Marked(), 0);
   EXPECT_TRUE(b.Started);
   EXPECT_FALSE(b.Finished);

@@ -17,12 +17,12 @@ void PrintTo(const RankingCase& c, std::ostream* os) { *os << c.name; }
 
 class LineRanking : public testing::TestWithParam<RankingCase> {};
 
-// Mode 3 runs no search, so what is left after the move is the ranking and the reset
-// as PCThink() made them.
+// A mode without a search leaves, after the move, the ranking and the reset as PCThink()
+// made them.
 TEST_P(LineRanking, RanksHighestTallyFirstAndResetsTheCursors) {
   const RankingCase& c = GetParam();
   TestOpponent pc;
-  pc.Mode = 3;
+  pc.Mode = kModeWithoutSearch;
   pc.MarkPC(c.marked);
   pc.RowCursor = 6;
   pc.ColCursor = 6;

@@ -13,6 +13,10 @@
 
 namespace opponent_test {
 
+// An index past the mode table, as rdgMode with no item selected gives: PCThink ranks
+// the lines and runs no search, only the fallback.
+inline constexpr int kModeWithoutSearch = opponent::kModeCount;
+
 // The number on the PC's cell: a fixed shuffle of 1..25, so that a "PC:" line whose
 // number were taken from the wrong place would show.
 int PCNumber(int cell);

@@ -165,7 +165,7 @@ TEST_P(PCMoveProperty, EveryMoveTakesOneUnmarkedCell) {
             << " moves made by the fallback\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PCMoveProperty, testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(Modes, PCMoveProperty, testing::Range(0, opponent::kModeCount),
                          [](const testing::TestParamInfo<int>& info) {
                            return "Mode" + std::to_string(info.param);
                          });

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 // With every cell of its card marked the PC has no number to call: PCThink() returns,
 // nothing changes, and PCChoice says 0 whatever it held.
 TEST(FullCard, PCCallsNothing) {
-  for (int mode = 0; mode <= 3; ++mode) {
+  for (int mode = -1; mode <= kModeWithoutSearch; ++mode) {
     TestOpponent pc;
     pc.Mode = mode;
     std::vector<int> all;
@@ -143,6 +143,19 @@ TEST(FullCard, PCCallsNothing) {
     EXPECT_EQ(pc.PCChoice, 0) << "mode " << mode;
     EXPECT_TRUE(pc.Log.empty()) << "mode " << mode;
     EXPECT_TRUE(pc.PCLines == tallies) << "mode " << mode;
+  }
+}
+
+// Every mode of the table has a search the PC knows: a search kind added to the table
+// but not to PCThink() stops the move with an error rather than play the fallback alone.
+TEST(ModeTable, EveryModeRunsASearchThePCKnows) {
+  for (int mode = 0; mode < opponent::kModeCount; ++mode) {
+    TestOpponent pc;
+    pc.Mode = mode;
+    bool took = false;
+    EXPECT_NO_THROW(took = pc.Think()) << opponent::kModes[mode].item;
+    EXPECT_TRUE(took) << opponent::kModes[mode].item;
+    EXPECT_NE(pc.PCChoice, 0) << opponent::kModes[mode].item;
   }
 }
 

@@ -7,10 +7,11 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/toolkit/application.h"
 #include "qt/widget_checks.h"
 #include "ui/body/body.h"
+#include "ui/caption.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class QtMainWindowTest : public ::testing::Test {
 };
 
 TEST_F(QtMainWindowTest, WidgetTreeMatchesTheControls) {
-  EXPECT_EQ(window->windowTitle(), QString("ヌピョラ！"));
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8(ui::kAppCaption));
   EXPECT_EQ(window->size(), QSize(688, 426));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));

@@ -14,9 +14,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/toolkit/application.h"
-#include "platform/system/errors.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/system/errors.h"
+#include "platform/toolkit/application.h"
 #include "qt/sample_forms.h"
 
 namespace {

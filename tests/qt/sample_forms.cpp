@@ -1,5 +1,7 @@
 #include "qt/sample_forms.h"
 
+#include "ui/caption.h"
+
 namespace qttest {
 
 using namespace platform;
@@ -107,7 +109,7 @@ SampleDialog::SampleDialog(First first)
       btnYes(*this, "btnYes"),
       btnNo(*this, "btnNo"),
       edtName(*this, "edtName") {
-  SetCaption("ヌピョラ！");
+  SetCaption(ui::kAppCaption);
   SetClientSize(361, 180);
   btnYes.SetBounds(48, 96, 89, 41);
   btnYes.SetCaption("うん");

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,8 +17,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/toolkit/application.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/toolkit/application.h"
 #include "qt/sample_forms.h"
 #include "qt/widget_checks.h"
 
@@ -155,6 +156,26 @@ TEST_F(QtWidgetsTest, ButtonsAndRadioGroupShowTheirCaptions) {
   EXPECT_EQ(items[0]->x(), items[2]->x());
   EXPECT_LT(items[0]->y(), items[1]->y());
   EXPECT_LT(items[1]->y(), items[2]->y());
+
+  // The caption stands on the frame's top line: at the right-hand end, past the caption,
+  // the first row drawn in is the line, within the caption's height and not below it.
+  const QImage image = group->grab().toImage();
+  const QColor back = group->palette().color(QPalette::Window);
+  const int x = image.width() - 4;
+  int line = -1;
+  for (int y = 0; y < image.height() && line < 0; ++y)
+    if (image.pixelColor(x, y) != back) line = y;
+  const int captionHeight = QFontMetrics(group->font()).height();
+  EXPECT_GT(line, 0);
+  EXPECT_LT(line, captionHeight);
+}
+
+TEST_F(QtWidgetsTest, ADoubleClickIsOneClickOnALabelAndTwoOnAButton) {
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(form.lblCell1));
+  EXPECT_EQ(form.events, std::vector<std::string>{"lblCell1"});
+  form.events.clear();
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(form.btnGo));
+  EXPECT_EQ(form.events, (std::vector<std::string>{"btnGo", "btnGo"}));
 }
 
 TEST_F(QtWidgetsTest, TabFollowsTheControlsTabOrderAndSkipsLabels) {

@@ -29,8 +29,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/game_log.h"
 #include "files/record_file.h"
+#include "opponent/modes.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -195,7 +198,7 @@ GameScript MakeScript(std::uint64_t seed, int games, const std::string& folder) 
   std::vector<Draft> draft = {{"type edtName " + script.name}, {"key edtName Enter"}};
   std::vector<int> modes;
   for (int g = 0; g < games; ++g) {
-    const int mode = static_cast<int>(rng() % 3);
+    const int mode = static_cast<int>(rng() % opponent::kModeCount);
     modes.push_back(mode);
     draft.push_back({"select rdgMode " + std::to_string(mode), g});
     for (const char* line : {"click btnAuto", "click btnLeft", "click btnStart", "click btnLeft"})
@@ -221,7 +224,7 @@ GameScript MakeScript(std::uint64_t seed, int games, const std::string& folder) 
   Outcome outcome;
   for (int attempt = 0; attempt <= games + 1; ++attempt) {
     { std::ofstream(script.path) << Join(draft); }
-    fs::remove(scratch.File("Bingo.ini"));
+    fs::remove(scratch.File(files::kRecordFileName));
     const auto start = Clock::now();
     Child child(scratch.Path(), seed, script.path);
     outcome = child.Finish();
@@ -273,7 +276,7 @@ struct States {
 
 States ExpectedStates(const GameScript& script, const std::optional<std::string>& before) {
   TempDir scratch;
-  const std::string path = scratch.File("Bingo.ini");
+  const std::string path = scratch.File(files::kRecordFileName);
   WriteOrRemove(path, before);
   platform::TIniFile ini(path);
   States states;
@@ -281,8 +284,8 @@ States ExpectedStates(const GameScript& script, const std::optional<std::string>
   for (const RecordWrite& w : script.writes) {
     if (w.name) {
       const std::string stored = ini.ReadString(w.section, w.key, files::kDefaultName);
-      if (files::Trim(script.name) == files::Trim(stored)) continue;
-      ini.WriteString(w.section, w.key, files::Trim(script.name));
+      if (platform::Trim(script.name) == platform::Trim(stored)) continue;
+      ini.WriteString(w.section, w.key, platform::Trim(script.name));
     } else {
       ini.WriteInteger(w.section, w.key, ini.ReadInteger(w.section, w.key, 0) + 1);
     }
@@ -320,7 +323,7 @@ using Counters = std::map<std::string, std::int32_t>;
 Counters ReadCounters(const std::string& path) {
   platform::TIniFile ini(path);
   Counters counters;
-  for (int mode = 0; mode < 3; ++mode) {
+  for (int mode = 0; mode < opponent::kModeCount; ++mode) {
     for (const char* key : {files::kKeyWin, files::kKeyLose, files::kKeyDraw}) {
       const std::string section = *files::ModeSection(mode);
       counters[section + "/" + key] = ini.ReadInteger(section, key, 0);
@@ -339,7 +342,8 @@ std::vector<std::string> LeftoverTempFiles(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(".Bingo.ini.tmp-", 0) == 0) names.push_back(entry.path().string());
+    if (name.rfind(std::string(".") + files::kRecordFileName + ".tmp-", 0) == 0)
+      names.push_back(entry.path().string());
   }
   return names;
 }
@@ -367,7 +371,7 @@ TEST_F(ReliabilityTest, EveryKillLeavesAWholeRecordThatOnlyGrows) {
   const int kills = EnvCount("BINGO_KILL_COUNT", 150);
   std::mt19937_64 rng(20240611);
   TempDir dir;
-  const std::string ini_path = dir.File("Bingo.ini");
+  const std::string ini_path = dir.File(files::kRecordFileName);
   std::optional<std::string> current;
   Counters counters = ReadCounters(ini_path);
   int finished = 0, mid_write = 0, aimed = 0;
@@ -415,7 +419,7 @@ TEST_F(ReliabilityTest, EveryKillLeavesAWholeRecordThatOnlyGrows) {
     for (const auto& [name, value] : after)
       EXPECT_GE(value, counters[name]) << name << " went down";
     counters = after;
-    EXPECT_TRUE(LogIsWholeLines(ReadIfThere(dir.File("bingo.log")))) << "kill " << k;
+    EXPECT_TRUE(LogIsWholeLines(ReadIfThere(dir.File(files::kLogFileName)))) << "kill " << k;
 
     // A kill during a write leaves its temporary file; the next write ignores it.
     const std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
@@ -469,7 +473,7 @@ bool WellFormed(const std::string& bytes, std::string& why) {
 TEST_F(ReliabilityTest, TwoCopiesAtOnceNeverDamageTheRecord) {
   const int rounds = EnvCount("BINGO_TWIN_ROUNDS", 10);
   TempDir dir;
-  const std::string ini_path = dir.File("Bingo.ini");
+  const std::string ini_path = dir.File(files::kRecordFileName);
   Counters counters = ReadCounters(ini_path);
   int looks = 0;
   for (int round = 0; round < rounds; ++round) {

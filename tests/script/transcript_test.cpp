@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "files/game_log.h"
+#include "files/record_file.h"
 #include "platform/system/cp932.h"
 #include "script_runner.h"
 #include "support/temp_dir.h"
@@ -58,11 +60,11 @@ TEST(Transcript, AShortGameStartPrintsEachDialogAndDump) {
 TEST(Transcript, ErrorBoxAndDumpArePrinted) {
   testsupport::TempDir dir;
   // A directory in the record file's place: the changed name cannot be stored.
-  std::filesystem::create_directory(dir.File("Bingo.ini"));
+  std::filesystem::create_directory(dir.File(files::kRecordFileName));
   const Result r = RunScript(dir.Path(), "type edtName 太郎\nkey edtName Enter\ndump\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("error box: "), std::string::npos);
-  EXPECT_NE(r.out.find("Bingo.ini"), std::string::npos);
+  EXPECT_NE(r.out.find(files::kRecordFileName), std::string::npos);
   EXPECT_NE(r.out.find("  lblPos1 TLabel \"\" visible enabled text=clWindowText fill=clWhite\n"),
             std::string::npos)
       << r.out;
@@ -76,8 +78,8 @@ TEST(Transcript, SameSeedSameGame) {
   testsupport::TempDir a, b;
   RunScript(a.Path(), script, 99);
   RunScript(b.Path(), script, 99);
-  EXPECT_EQ(testsupport::ReadBytes(a.File("bingo.log")),
-            testsupport::ReadBytes(b.File("bingo.log")));
+  EXPECT_EQ(testsupport::ReadBytes(a.File(files::kLogFileName)),
+            testsupport::ReadBytes(b.File(files::kLogFileName)));
 }
 
 // Lines that cannot apply stop the script with their line number and status 1.

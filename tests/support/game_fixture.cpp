@@ -1,14 +1,20 @@
 #include "support/game_fixture.h"
 
 #include "board/board.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/cp932.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/random.h"
+#include "platform/toolkit/application.h"
 
 namespace testsupport {
 
 using namespace platform;
+
+int CountMarked(const TArray<TLabel*, 1, 25>& cells) {
+  int n = 0;
+  for (int i = 1; i <= 25; ++i) n += board::IsMarked(*cells[i]);
+  return n;
+}
 
 GameFixture::GameFixture() {
   SetExeFullPathOverride(dir_.File("bingo"));

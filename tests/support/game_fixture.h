@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "files/game_log.h"
+#include "files/record_file.h"
 #include "platform/script/script_front_end.h"
 #include "support/temp_dir.h"
 #include "ui/body/body.h"
 
 namespace testsupport {
+
+// How many cells of a card are marked.
+int CountMarked(const platform::TArray<platform::TLabel*, 1, 25>& cells);
 
 // The real game in a fresh directory, driven by the scripted front end: the files are
 // real files, every dialog is answered from the queue.
@@ -29,8 +34,8 @@ class GameFixture : public ::testing::Test {
   // queued answer was used.
   void Do(const std::string& line, std::initializer_list<std::string> answers = {});
 
-  std::string IniPath() const { return dir_.File("Bingo.ini"); }
-  std::string LogPath() const { return dir_.File("bingo.log"); }
+  std::string IniPath() const { return dir_.File(files::kRecordFileName); }
+  std::string LogPath() const { return dir_.File(files::kLogFileName); }
   // The log, converted to UTF-8 and split at CR LF (a last line without one included).
   std::vector<std::string> LogLines() const;
   void WriteIni(const std::string& utf8Text) const;

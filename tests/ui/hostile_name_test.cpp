@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/cp932.h"
 #include "platform/system/ini_file.h"
+#include "platform/system/strings.h"
 #include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 #include "ui/sub/sub.h"
 
@@ -100,7 +101,7 @@ TEST_F(HostileNameTest, TypedNamesStayOneValueOfOneLine) {
     Restart();
     auto& b = Launch({"type edtName " + c.typed, "key edtName Enter"});
     EXPECT_EQ(b.PlayerName, c.name) << what;
-    const std::string stored = files::Trim(c.name);
+    const std::string stored = platform::Trim(c.name);
     EXPECT_EQ(platform::TIniFile(IniPath()).ReadString("MAIN", "NAME", "?"), stored) << what;
     const std::string record = ReadBytes(IniPath());
     ExpectAWholeGameLogsOneLinePerEvent(what);
@@ -136,8 +137,8 @@ TEST(NameField, KeepsWhatFitsOfAPasteAndDropsWhatWouldBreakTheFiles) {
       {"a\u2028b", "ab"},
       {"abcdefghijk", "abcdefghij"},  // 11 bytes
       {"あいうえおか", "あいうえお"},
-      {"abcdefghiあ", "abcdefghi"},  // the last byte left cannot hold half of あ
-      {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},  // half-width kana take one byte each
+      {"abcdefghiあ", "abcdefghi"},         // the last byte left cannot hold half of あ
+      {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},        // half-width kana take one byte each
       {"\n\n\nabcdefghijk", "abcdefghij"},  // refused characters take no room
       {"\"[=;]'", "\"[=;]'"},
       {"あいうえお", "あいうえお"},

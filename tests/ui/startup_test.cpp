@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/toolkit/application.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
 
 using testsupport::GameFixture;
@@ -41,12 +41,17 @@ TEST_F(StartupTest, FirstRunOffersDefaultNameWritesNothingAndShowsZeros) {
 
 // Typed names: what the window shows, and what the record file then holds.
 struct NameCase {
+  const char* name;    // the case's name in the test report
   const char* stored;  // NAME in the file before, or nullptr for no file
   const char* typed;
   const char* shown;
   const char* storedAfter;  // nullptr: the file must not exist afterwards
   bool written;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name << ": typed \"" << c.typed << "\"";
+}
 
 class NameEntryTest : public GameFixture, public ::testing::WithParamInterface<NameCase> {};
 
@@ -70,11 +75,13 @@ TEST_P(NameEntryTest, ShownUntrimmedStoredTrimmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameEntryTest,
-    ::testing::Values(NameCase{nullptr, "太郎", "太郎", "太郎", true},
-                      NameCase{"太郎", "  太郎 ", "  太郎 ", "太郎", false},  // equal once trimmed
-                      NameCase{"taro", "Taro", "Taro", "Taro", true},         // letter case counts
-                      NameCase{"太郎", "   ", "   ", "", true},  // all blanks: stored empty
-                      NameCase{nullptr, "名無し", "名無し", nullptr, false}));
+    ::testing::Values(NameCase{"NewFile", nullptr, "太郎", "太郎", "太郎", true},
+                      NameCase{"EqualOnceTrimmed", "太郎", "  太郎 ", "  太郎 ", "太郎", false},
+                      NameCase{"LetterCaseCounts", "taro", "Taro", "Taro", "Taro", true},
+                      NameCase{"AllBlanksStoredEmpty", "太郎", "   ", "   ", "", true},
+                      NameCase{"DefaultNameWritesNoFile", nullptr, "名無し", "名無し", nullptr,
+                               false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, EmptyNameIsShownAloneAndStoredEmpty) {
   WriteIni("[MAIN]\r\nNAME=太郎\r\n");
@@ -127,9 +134,9 @@ TEST_F(StartupTest, PastedNameKeepsThePartThatFits) {
   };
   const Case cases[] = {
       {{"paste edtName abcdefghijkl"}, "abcdefghij"},
-      {{"paste edtName あいうえおか"}, "あいうえお"},     // six kana from an input method
-      {{"paste edtName abcdefghiあ"}, "abcdefghi"},       // never half a character
-      {{"paste edtName 田中\t花子"}, "田中花子"},         // a refused character only
+      {{"paste edtName あいうえおか"}, "あいうえお"},  // six kana from an input method
+      {{"paste edtName abcdefghiあ"}, "abcdefghi"},    // never half a character
+      {{"paste edtName 田中\t花子"}, "田中花子"},      // a refused character only
       {{"paste edtName a😀b"}, "ab"},
       {{"type edtName ab", "paste edtName あいうえお"}, "abあいうえ"},  // after typing
       {{"paste edtName \x01"}, "名無し"},  // nothing to keep: the field is unchanged
@@ -150,7 +157,7 @@ TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   std::filesystem::create_directory(IniPath());
   auto& body = Launch({"type edtName 新しい名前", "key edtName Enter"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Bingo.ini"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(body.lblYourName.Caption(), "");
   EXPECT_EQ(body.lblWin.Caption(), "");
   EXPECT_EQ(body.PlayerName, "新しい名前");

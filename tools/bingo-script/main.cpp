@@ -1,39 +1,67 @@
-// bingo-script [--dir DIR] [--seed N] [FILE]: the game driven by a script.
+// bingo-script [--dir DIR] [--seed N] [FILE | -]: the game driven by a script.
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "platform/system/process.h"
 #include "script_runner.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bingo-script [--dir DIR] [--seed N] [FILE | -]\n"
+    "Runs the game with its input read from FILE, or from standard input when FILE is\n"
+    "- or not given, and prints what a player would see. The record file and the game\n"
+    "log go to DIR (default: the current directory), which must exist. --seed N replaces\n"
+    "the clock's seed, so a script replays the same game. The script's lines are\n"
+    "described in docs/bingo-script.md.\n";
+
+int Usage(const std::string& problem) {
+  std::cerr << "bingo-script: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::PrepareProcessForFiles();
   bingoscript::Options options;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--dir") {
+      if (!hasValue) return Usage("--dir needs a directory");
       options.dir = argv[++i];
-    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+    } else if (arg == "--seed") {
+      if (!hasValue) return Usage("--seed needs a whole number");
       const char* s = argv[++i];
       std::uint64_t seed = 0;
       auto [p, ec] = std::from_chars(s, s + std::strlen(s), seed);
-      if (ec != std::errc() || *p != '\0') {
-        std::cerr << "bingo-script: --seed needs a whole number\n";
-        return 2;
-      }
+      if (ec != std::errc() || *p != '\0' || p == s) return Usage("--seed needs a whole number");
       options.seed = seed;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::cerr << "usage: bingo-script [--dir DIR] [--seed N] [FILE]\n";
-      return 2;
+    } else if (arg != "-" && arg.rfind('-', 0) == 0) {
+      return Usage("unknown option " + arg);
     } else if (!file) {
       file = argv[i];
     } else {
-      std::cerr << "usage: bingo-script [--dir DIR] [--seed N] [FILE]\n";
-      return 2;
+      return Usage("one script at most");
     }
   }
-  if (file) {
+  // Everything is checked before the game starts: a script must not play into a
+  // directory that is not there.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options.dir, ec)) {
+    std::cerr << "bingo-script: no such directory: " << options.dir << "\n";
+    return 2;
+  }
+  if (file && std::strcmp(file, "-") != 0) {
     std::ifstream in(file);
     if (!in) {
       std::cerr << "bingo-script: cannot read " << file << "\n";

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "opponent/modes.h"
 #include "platform/system/process.h"
 #include "report.h"
 #include "sim.h"
@@ -21,16 +23,27 @@ using namespace bingosim;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: bingo-sim [--games N] [--mode 0|1|2|all] [--player random|greedy|all]\n"
+    "usage: bingo-sim [--games N] [--mode M|all] [--player random|greedy|all]\n"
     "                 [--first player|pc|random] [--seed S] [--svg FILE]\n"
-    "       bingo-sim --game-seed S --mode M [--player P] [--first F]   (one game, log shown)\n";
+    "       bingo-sim --game-seed S --mode M [--player P] [--first F]   (one game, log shown)\n"
+    "M is a thinking mode's index, from 0; N at most 1000000000000.\n";
+
+// Far more than anyone runs (a million games take most of an hour), and small enough that
+// games times modes times players cannot overflow.
+constexpr std::uint64_t kMaxGames = 1000000000000ull;
+
+std::vector<int> AllModes() {
+  std::vector<int> modes;
+  for (int m = 0; m < opponent::kModeCount; ++m) modes.push_back(m);
+  return modes;
+}
 
 // The bare file operations of one game in this many are replayed and timed, for the floor.
 constexpr std::int64_t kFloorEvery = 16;
 
 struct Options {
   std::int64_t games = 1000;
-  std::vector<int> modes = {0, 1, 2};
+  std::vector<int> modes = AllModes();
   std::vector<Policy> policies = {Policy::Random};
   First first = First::Random;
   std::uint64_t seed = 1;
@@ -59,17 +72,21 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     };
     if (arg == "--games") {
       std::uint64_t n;
-      if (!ParseU64(need().c_str(), n) || n == 0) throw std::invalid_argument("--games N, N >= 1");
+      if (!ParseU64(need().c_str(), n) || n == 0 || n > kMaxGames)
+        throw std::invalid_argument("--games N: a whole number from 1 to " +
+                                    std::to_string(kMaxGames));
       o.games = static_cast<std::int64_t>(n);
     } else if (arg == "--mode") {
       const std::string v = need();
       modeGiven = v != "all";
+      std::uint64_t m = 0;
       if (v == "all")
-        o.modes = {0, 1, 2};
-      else if (v == "0" || v == "1" || v == "2")
-        o.modes = {v[0] - '0'};
+        o.modes = AllModes();
+      else if (ParseU64(v.c_str(), m) && m < static_cast<std::uint64_t>(opponent::kModeCount))
+        o.modes = {static_cast<int>(m)};
       else
-        throw std::invalid_argument("--mode 0|1|2|all");
+        throw std::invalid_argument("--mode M: 0 to " + std::to_string(opponent::kModeCount - 1) +
+                                    ", or all");
     } else if (arg == "--player") {
       const std::string v = need();
       playerGiven = true;
@@ -110,6 +127,18 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     throw std::invalid_argument("--game-seed needs one --mode and one --player");
   (void)playerGiven;
   return true;
+}
+
+// The chart's file is tried before the games run, so a wrong path costs no run. A file
+// that was not there before is removed again; the run writes it at its end.
+void CheckWritable(const std::string& path) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  {
+    std::ofstream probe(path, std::ios::binary | std::ios::app);
+    if (!probe) throw std::invalid_argument("cannot write " + path);
+  }
+  if (!existed) std::filesystem::remove(path, ec);
 }
 
 std::string Hex(std::uint64_t v) {
@@ -280,6 +309,12 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, o)) return 0;
   } catch (const std::invalid_argument& e) {
     std::cerr << "bingo-sim: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    if (!o.svg.empty()) CheckWritable(o.svg);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "bingo-sim: " << e.what() << "\n";
     return 2;
   }
   try {

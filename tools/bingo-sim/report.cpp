@@ -5,6 +5,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "opponent/modes.h"
+
 namespace bingosim {
 
 namespace {
@@ -35,8 +37,8 @@ Interval Wilson(std::int64_t k, std::int64_t n) {
 }
 
 const char* ModeName(int mode) {
-  static const char* const kNames[] = {"基盤", "基盤＋α", "基盤＋α’"};
-  return mode >= 0 && mode <= 2 ? kNames[mode] : "?";
+  const opponent::ThinkingMode* row = opponent::FindMode(mode);
+  return row ? row->item : "?";
 }
 
 void WriteTable(std::ostream& out, const std::vector<Tally>& tallies) {

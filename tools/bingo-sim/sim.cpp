@@ -10,10 +10,13 @@
 #include <stdexcept>
 
 #include "board/board.h"
-#include "platform/toolkit/application.h"
+#include "files/game_log.h"
+#include "files/record_file.h"
+#include "opponent/modes.h"
 #include "platform/system/cp932.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/random.h"
+#include "platform/toolkit/application.h"
 
 namespace bingosim {
 
@@ -92,9 +95,10 @@ ScriptAction Parse(const std::string& line) {
   return *a;
 }
 
-std::string ReadFile(const std::string& path) {
+// The file's bytes; nothing when it cannot be opened (most often: it is not there).
+std::optional<std::string> ReadFileIfThere(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) return std::nullopt;
   std::string bytes;
   char buffer[16384];
   for (;;) {
@@ -108,13 +112,15 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+std::string ReadFile(const std::string& path) { return ReadFileIfThere(path).value_or(""); }
+
 // The counters of one section of the record file as the game writes it ("[MODE0]", then
 // lines "KEY=value", CR LF); -1 for a key that is not there. Read with our own few
 // lines rather than the game's reader, and in one go.
-std::array<std::int32_t, 3> RecordCounters(const std::string& ini, int mode,
+std::array<std::int32_t, 3> RecordCounters(const std::string& ini, const char* section,
                                            const char* const (&keys)[3]) {
   std::array<std::int32_t, 3> counters = {-1, -1, -1};
-  const std::string header = "[MODE" + std::to_string(mode) + "]\r\n";
+  const std::string header = std::string("[") + section + "]\r\n";
   std::size_t at = ini.find(header);
   if (at == std::string::npos) return counters;
   at += header.size();
@@ -185,12 +191,13 @@ class TSimulator::Listener : public platform::script::ScriptListener {
 };
 
 TSimulator::TSimulator()
-    : logPath_(dir_.Path() + "bingo.log"),
-      iniPath_(dir_.Path() + "Bingo.ini"),
+    : logPath_(dir_.Path() + files::kLogFileName),
+      iniPath_(dir_.Path() + files::kRecordFileName),
       listener_(std::make_unique<Listener>(*this)),
       fe_([this] { return NextAnswer(); }) {
   for (int i = 1; i <= 25; ++i) clickCell_[i] = Parse("click lblPos" + std::to_string(i));
-  for (int m = 0; m < 3; ++m) selectMode_[m] = Parse("select rdgMode " + std::to_string(m));
+  for (int m = 0; m < opponent::kModeCount; ++m)
+    selectMode_[static_cast<std::size_t>(m)] = Parse("select rdgMode " + std::to_string(m));
   clickAuto_ = Parse("click btnAuto");
   clickStart_ = Parse("click btnStart");
   clickLeft_ = Parse("click btnLeft");
@@ -272,7 +279,10 @@ void TSimulator::Begin(const GameSetup& setup) {
                  (setup.first == First::Random && (SplitMix64(rng_++) & 1) == 0);
   ui::TfrmBody& b = *body_;
   if (b.Started) Fail("a game is still in play at the start of the next");
-  if (b.rdgMode.ItemIndex() != setup.mode) Act(selectMode_[setup.mode], {});
+  if (opponent::FindMode(setup.mode) == nullptr)
+    Fail("no thinking mode " + std::to_string(setup.mode));
+  if (b.rdgMode.ItemIndex() != setup.mode)
+    Act(selectMode_[static_cast<std::size_t>(setup.mode)], {});
   Act(clickAuto_, {{&clickLeft_, &kAutoQuestion}});
   if (b.NextNumber != 26) Fail("the auto-fill left the card unfilled");
   const std::string turnQuestion = b.PlayerName + kTurnQuestion;
@@ -380,8 +390,8 @@ void TSimulator::CheckGame(GameResult& result) {
   if (lines.size() < 6) Fail("the log has only " + std::to_string(lines.size()) + " lines");
   if (lines[0] != b.PlayerName + "さん\u3000Start!")
     Fail("bad start line: " + std::string(lines[0]));
-  if (lines[1] != "Mod" + std::to_string(setup_.mode + 1))
-    Fail("bad mode line: " + std::string(lines[1]));
+  const opponent::ThinkingMode& mode = opponent::kModes[setup_.mode];
+  if (lines[1] != mode.log_line) Fail("bad mode line: " + std::string(lines[1]));
 
   // The card line decodes to the PC's card as drawn, which the game did not change.
   const std::string_view card = lines[2];
@@ -477,12 +487,14 @@ void TSimulator::CheckGame(GameResult& result) {
   ++expected[static_cast<std::size_t>(outcome)];
   static constexpr const char* kKeys[3] = {kOutcomeTexts[0].key, kOutcomeTexts[1].key,
                                            kOutcomeTexts[2].key};
-  const std::array<std::int32_t, 3> stored = RecordCounters(ReadFile(iniPath_), setup_.mode, kKeys);
+  const std::optional<std::string> ini = ReadFileIfThere(iniPath_);
+  if (!ini) Fail("record file missing: " + iniPath_);
+  const std::array<std::int32_t, 3> stored = RecordCounters(*ini, mode.section, kKeys);
   for (int o = 0; o < 3; ++o) {
     // A key appears with the first game of its outcome.
     const std::int32_t want = expected[static_cast<std::size_t>(o)];
     if (stored[static_cast<std::size_t>(o)] != (want == 0 ? -1 : want))
-      Fail("the record's MODE" + std::to_string(setup_.mode) + "/" + kKeys[o] + " is " +
+      Fail("the record's " + std::string(mode.section) + "/" + kKeys[o] + " is " +
            std::to_string(stored[static_cast<std::size_t>(o)]) + ", expected " +
            std::to_string(want));
   }

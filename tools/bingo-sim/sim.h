@@ -117,7 +117,7 @@ class TSimulator {
 
   // Actions parsed once.
   std::array<platform::script::ScriptAction, 26> clickCell_;
-  std::array<platform::script::ScriptAction, 3> selectMode_;
+  std::array<platform::script::ScriptAction, opponent::kModeCount> selectMode_;
   platform::script::ScriptAction clickAuto_, clickStart_, clickLeft_, clickRight_, clickCenter_;
 
   // Answers waiting for the dialogs the next action opens.
@@ -133,7 +133,7 @@ class TSimulator {
   bool playerFirst_ = true;
   std::array<std::string, 26> pcCard_;  // the PC's card as drawn
   std::vector<int> clicked_;
-  std::array<std::array<std::int32_t, 3>, 3> record_{};  // [mode][outcome] expected
+  std::array<std::array<std::int32_t, 3>, opponent::kModeCount> record_{};  // [mode][outcome]
 };
 
 // The file operations of a game with nothing else: the log begun, one append cycle per

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/caption.h"
+
 namespace {
 
 // The game's rule: the Windows face if it is installed, else the first Japanese gothic
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint);
   // The title the measuring script waits for, the same as the game's.
-  dialog.setWindowTitle(QString::fromUtf8("ヌピョラ！"));
+  dialog.setWindowTitle(QString::fromUtf8(ui::kAppCaption));
   dialog.setFixedSize(361, 180);
   dialog.setFont(DialogFont());
 

@@ -250,8 +250,8 @@ void RadioGroupWidget::paintEvent(QPaintEvent* /*event*/) {
   if (caption.isEmpty()) return;
   const QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
   p.fillRect(text, palette().color(QPalette::Window));
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::WindowText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   p.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
 }
 

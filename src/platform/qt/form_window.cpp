@@ -99,7 +99,11 @@ void FormWindow::CentreOnScreen() {
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect area = s->availableGeometry();
-  move(area.center() - QPoint(width() / 2, height() / 2));
+  // The client area's own place: every window lands at the same spot whether or not Qt
+  // knows its frame yet, which it does not before a window first maps.
+  QRect client(QPoint(), size());
+  client.moveCenter(area.center());
+  setGeometry(client);
   placed_once_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/form_window.h"
@@ -11,7 +12,9 @@
 
 namespace platform::qt {
 
-TQtFrontEnd::TQtFrontEnd() : icon_(MakeAppIcon()) {
+TQtFrontEnd::TQtFrontEnd() : TQtFrontEnd(MakeAppIcon()) {}
+
+TQtFrontEnd::TQtFrontEnd(QIcon icon) : icon_(std::move(icon)) {
   // The program ends when its main form says so. Qt's own rule would end it as soon
   // as no window is visible, which happens when the name dialog closes before the
   // main window first shows.

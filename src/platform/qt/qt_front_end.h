@@ -22,7 +22,9 @@ class FormWindow;
 // makes. Construct it once a QApplication exists.
 class TQtFrontEnd : public TFrontEnd {
  public:
+  // Every window shows `icon`; by default the card drawn in code.
   TQtFrontEnd();
+  explicit TQtFrontEnd(QIcon icon);
   ~TQtFrontEnd() override;
   TQtFrontEnd(const TQtFrontEnd&) = delete;
   TQtFrontEnd& operator=(const TQtFrontEnd&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_look.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
@@ -92,6 +93,18 @@ QPixmap DrawCardIcon(int size) {
 QIcon MakeAppIcon() {
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(DrawCardIcon(size));
+  return icon;
+}
+
+QIcon LoadThemeIcon(const std::string& hicolorDir, const std::string& name) {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QString file = ToQString(hicolorDir) + QStringLiteral("/%1x%1/apps/").arg(size) +
+                         ToQString(name) + QStringLiteral(".png");
+    // QIcon reads the file only when a size is asked for; a missing one would then be
+    // an empty picture in its place.
+    if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+  }
   return icon;
 }
 

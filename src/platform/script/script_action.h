@@ -29,8 +29,8 @@ struct ScriptError {
 };
 
 // Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
-//   click NAME | select NAME N | type NAME TEXT | paste NAME TEXT | key NAME Enter|Space|Escape|Backspace [shift]
-//   [ctrl] close | dump | # comment
+//   click NAME | select NAME N | type NAME TEXT | paste NAME TEXT | key NAME
+//   Enter|Space|Escape|Backspace [shift] [ctrl] close | dump | # comment
 std::optional<ScriptAction> ParseLine(std::string_view line, int lineNumber);
 
 }  // namespace platform::script

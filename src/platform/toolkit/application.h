@@ -8,7 +8,10 @@ namespace platform {
 class TForm;
 
 // What shows forms to a user and takes their input: the Qt window system, or a
-// script of actions for tests and tools.
+// script of actions for tests and tools. The contract a front end keeps is written in
+// docs/front-ends.md: every input through Application().Dispatch, a modal loop ended by
+// the form's modal result, the main loop by Terminated(), and clicks landing on
+// TForm::ControlAt. tests/conformance checks it for every front end.
 class TFrontEnd {
  public:
   virtual ~TFrontEnd() = default;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/toolkit/application.h"
 #include "platform/system/cp932.h"
-#include "platform/toolkit/forms.h"
 #include "platform/system/utf8.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/forms.h"
 
 namespace platform {
 
@@ -170,8 +170,7 @@ bool TEdit::AcceptsChar(const std::string& ch) const {
   return cp932::CanEncode(ch);
 }
 
-std::optional<TEdit::TUserEdit> TEdit::FitUserEdit(const std::string& candidate,
-                                                   int caret) const {
+std::optional<TEdit::TUserEdit> TEdit::FitUserEdit(const std::string& candidate, int caret) const {
   const std::vector<std::string> before = utf8::Split(text_);
   const std::vector<std::string> after = utf8::Split(candidate);
   const int nb = static_cast<int>(before.size());

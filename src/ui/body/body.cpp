@@ -2,12 +2,14 @@
 
 #include "files/game_log.h"
 #include "files/record_file.h"
-#include "platform/toolkit/application.h"
 #include "platform/system/errors.h"
-#include "platform/system/exe_path.h"
+#include "platform/system/files_place.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/random.h"
+#include "platform/system/strings.h"
+#include "platform/toolkit/application.h"
 #include "ui/body/form_description.h"
+#include "ui/caption.h"
 #include "ui/sub/sub.h"
 
 namespace ui {
@@ -88,7 +90,7 @@ TfrmBody::TfrmBody()
       lblN(*this, "lblN"),
       lblG(*this, "lblG"),
       lblO(*this, "lblO") {
-  SetCaption(layout::kWindowCaption);
+  SetCaption(kAppCaption);
   SetClientSize(layout::kClientWidth, layout::kClientHeight);
   SetColor(clBtnFace);
   SetFont(MakeFont(layout::kWindowFont));
@@ -103,7 +105,9 @@ TfrmBody::TfrmBody()
     lblPPos[n]->OnClick = [this, n] { lblPosClick(n); };
   }
   for (const auto& entry : layout::kControls) ApplyEntry(*FindControl(entry.name), entry);
-  rdgMode.SetItems({layout::kModeItems[0], layout::kModeItems[1], layout::kModeItems[2]});
+  std::vector<std::string> items;
+  for (const auto& mode : opponent::kModes) items.push_back(mode.item);
+  rdgMode.SetItems(items);
   rdgMode.SetItemIndex(0);
 
   // The cover lies over the PC's card; a click on it is a click on cell 1.
@@ -123,65 +127,74 @@ TfrmBody::~TfrmBody() {
   if (frmBody == this) frmBody = nullptr;
 }
 
+// The start-up: the fields and files made ready, the name asked and stored, the record
+// shown. An error from the record file ends it where it happens; the window still shows.
 void TfrmBody::FormCreate() {
-  // 1. tallies
+  PrepareFields();
+  TIniFile ini(AppDir + files::kRecordFileName);
+  const std::string stored =
+      ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
+  // The name is kept exactly as entered; the file holds it trimmed.
+  PlayerName = AskName(stored);
+  if (Trim(PlayerName) != Trim(stored))
+    ini.WriteString(files::kSectionMain, files::kKeyName, Trim(PlayerName));
+  ShowStartingRecord(ini);
+}
+
+void TfrmBody::PrepareFields() {
   ZeroTallies();
-  // 2. the cell arrays
   for (int i = 1; i <= 25; ++i) {
     PosCells[i] = lblPos[i].get();
     PPosCells[i] = lblPPos[i].get();
   }
-  // 3. the one seeding of a run
+  // The run's one seeding: every later draw follows from it.
   Randomize();
-  // 4. the program's directory
-  AppDir = ExtractFilePath(ExeFullPath());
-  // 5. the log is bound, not opened
+  // The folder of the record and the log: the program's own, or the player's data
+  // folder for an installed copy.
+  AppDir = FilesDir();
+  // Bound, not opened: the log is written only once a game starts.
   LogFile.Assign(AppDir + files::kLogFileName);
-  // 6.
   NextNumber = 1;
   Started = false;
-  // 7. the stored name
-  TIniFile ini(AppDir + files::kRecordFileName);
-  const std::string stored =
-      ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
-  // 8. ask the name
-  std::string entered;
-  {
-    TfrmSub dialog;
-    dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
-    dialog.btnCenter.SetCaption("進むよ");
-    dialog.edtName.SetText(stored);
-    dialog.SetLayout(TSubLayout::Name);
-    dialog.ShowModal();
-    // 9. the name exactly as it stands in the field
-    entered = dialog.edtName.Text();
-  }
-  PlayerName = entered;
-  // 10. stored trimmed, and only when it changed
-  if (files::Trim(PlayerName) != files::Trim(stored))
-    ini.WriteString(files::kSectionMain, files::kKeyName, files::Trim(PlayerName));
-  // 11.
+}
+
+std::string TfrmBody::AskName(const std::string& offered) {
+  TfrmSub dialog;
+  dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
+  dialog.btnCenter.SetCaption("進むよ");
+  dialog.edtName.SetText(offered);
+  dialog.SetLayout(TSubLayout::Name);
+  // However the dialog is closed, the name is what stands in the field.
+  dialog.ShowModal();
+  return dialog.edtName.Text();
+}
+
+// The window opens on the first mode, so its record is the one shown.
+void TfrmBody::ShowStartingRecord(const TIniFile& ini) {
   const files::TRecord record = files::ReadRecord(ini, 0);
-  // 13.
   lblYourName.SetCaption(PlayerName + "さん");
   lblPCName.SetCaption("短絡的思考知能");
-  lblMode.SetCaption("基盤との戦績");
+  lblMode.SetCaption(opponent::kModes[0].heading);
   ShowRecord(record.Win, record.Lose, record.Draw);
 }
 
 void TfrmBody::ShowRecord(int win, int lose, int draw) {
-  lblWin.SetCaption("勝ち乗り数：" + std::to_string(win));
-  lblLose.SetCaption("負け負け数：" + std::to_string(lose));
-  lblDraw.SetCaption("引き分け数：" + std::to_string(draw));
+  ShowCounter(0, win);
+  ShowCounter(1, lose);
+  ShowCounter(2, draw);
+}
+
+void TfrmBody::ShowCounter(int counter, int count) {
+  TLabel* labels[] = {&lblWin, &lblLose, &lblDraw};
+  labels[counter]->SetCaption(layout::kCounterPrefixes[counter] + std::to_string(count));
 }
 
 void TfrmBody::rdgModeClick() {
-  static constexpr const char* kHeadings[] = {"基盤との戦績", "基盤＋αとの戦績",
-                                              "基盤＋α’との戦績"};
   TIniFile ini(AppDir + files::kRecordFileName);
   const int mode = rdgMode.ItemIndex();
   const files::TRecord record = files::ReadRecord(ini, mode);
-  if (mode >= 0 && mode <= 2) lblMode.SetCaption(kHeadings[mode]);
+  if (const opponent::ThinkingMode* row = opponent::FindMode(mode))
+    lblMode.SetCaption(row->heading);
   ShowRecord(record.Win, record.Lose, record.Draw);
 }
 

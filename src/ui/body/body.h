@@ -4,9 +4,10 @@
 #include <string>
 
 #include "opponent/opponent.h"
+#include "platform/system/ini_file.h"
+#include "platform/system/text_file.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
-#include "platform/system/text_file.h"
 
 namespace ui {
 
@@ -76,8 +77,6 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   // --- start, quit and reset (flow/start.cpp)
   void btnStartClick();
   void AddCardLetter(unsigned number);
-  // The PC's opening call: the cell a draw of 0 to 20 picks.
-  static int OpeningCell(int draw);
 
   // --- the game log (flow/log.cpp)
   void LogYourMove(int index);
@@ -92,7 +91,13 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
  private:
   void SetupCellClick(int index);
   void PlayCellClick(int index);
+  void YourCall(int index);
+  void PCReply();
   void StartGame();
+  void CoverPCCard();
+  void BeginLog();
+  void DrawPCCard();
+  void EnterPlay();
   void QuitGame();
   void ResetGame();
   // What quit and reset share: the setup state with both cards empty.
@@ -107,7 +112,12 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& number, const std::string& side);
   void CountAndShow();
   void EndTest();
+  void PrepareFields();
+  std::string AskName(const std::string& offered);
+  void ShowStartingRecord(const platform::TIniFile& ini);
   void ShowRecord(int win, int lose, int draw);
+  // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
+  void ShowCounter(int counter, int count);
 };
 
 extern TfrmBody* frmBody;

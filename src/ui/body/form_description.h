@@ -38,7 +38,10 @@ struct ControlEntry {
   bool auto_size;
 };
 
-inline constexpr char kWindowCaption[] = "ヌピョラ！";
+// The record's counters lblWin, lblLose and lblDraw: each caption is its prefix and the
+// count.
+inline constexpr const char* kCounterPrefixes[] = {"勝ち乗り数：", "負け負け数：", "引き分け数："};
+
 inline constexpr int kClientWidth = 688;
 inline constexpr int kClientHeight = 426;
 
@@ -78,7 +81,5 @@ inline constexpr ControlEntry kControls[] = {
     {"lblO",        Label,  144, 336, 0, 40,   "O", LetterFont(platform::clOlive), kNoFill,        kHidden, kEnabled, -1,  taLeftJustify, true},
 };
 // clang-format on
-
-inline constexpr const char* kModeItems[] = {"基盤", "基盤＋α", "基盤＋α’"};
 
 }  // namespace ui::layout

@@ -3,6 +3,7 @@
 
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
+#include "ui/caption.h"
 
 namespace ui {
 
@@ -37,7 +38,6 @@ class TfrmSub : public platform::TForm {
 // The dialog in use, while one is.
 extern TfrmSub* frmSub;
 
-inline constexpr char kAppCaption[] = "ヌピョラ！";
 inline constexpr int kNameMaxBytes = 10;
 
 // A yes/no question in the two-button layout; returns the modal result (mrYes for the

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Builds the Debian package, unpacks it into a temporary root and plays a whole game
+with the installed executable as an unprivileged user with a fresh home, under Xvfb
+with openbox, by real key presses and mouse clicks. Then checks that the record and the
+log lie in that user's data folder with the right bytes, and that nothing was written
+beside the executable, although its folder is the player's own and writable.
+
+usage: package_test.py SOURCE_DIR PACKAGE_BUILD_DIR
+"""
+import os
+import pwd
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwindow"))
+from real_window_test import Display, Game, cell_centre  # noqa: E402
+
+APP_ID = "org.bingo5x5.NumberBingo"
+INSTALLED = [
+    "usr/bin/bingo",
+    f"usr/share/applications/{APP_ID}.desktop",
+    f"usr/share/metainfo/{APP_ID}.metainfo.xml",
+    f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+    *[f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 24, 32, 48, 64, 128, 256)],
+    "usr/share/man/man6/bingo.6.gz",
+    "usr/share/doc/number-bingo/copyright",
+]
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+def build_package(source, build):
+    out = run(os.path.join(source, "scripts", "package"), build)
+    deb = out.strip().splitlines()[-1]
+    assert deb.endswith(".deb") and os.path.isfile(deb), out
+    return deb
+
+
+def check_control(deb):
+    fields = dict(re.findall(r"^ ?([A-Za-z-]+): (.*)$", run("dpkg-deb", "-I", deb), re.M))
+    depends = fields.get("Depends", "")
+    # Computed from the libraries the executable links, so the Qt libraries and the C
+    # library are there with their versions.
+    for library in ("libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>="):
+        assert library in depends, f"Depends lacks {library}: {depends}"
+    assert fields.get("Recommends") == "fonts-ipafont-gothic | fonts-noto-cjk", fields
+    listed = {line.split()[-1].lstrip("./") for line in run("dpkg-deb", "-c", deb).splitlines()}
+    for path in INSTALLED:
+        assert path in listed, f"{path} is not in the package: {sorted(listed)}"
+
+
+def snapshot(root):
+    """Every path under root with its kind, size and modification time."""
+    found = {}
+    for top, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(top, name)
+            st = os.lstat(path)
+            found[os.path.relpath(path, root)] = (stat.S_IFMT(st.st_mode), st.st_size, st.st_mtime_ns)
+    return found
+
+
+class InstalledGame(Game):
+    """The installed executable, started as `user` with a clean environment."""
+
+    def __init__(self, display, exe, home, user):
+        self.env = display.env
+        self.shots = None
+        env = {"HOME": home, "DISPLAY": display.env["DISPLAY"], "QT_QPA_PLATFORM": "xcb",
+               "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+        command = [exe]
+        if os.getuid() == 0:
+            command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
+                       "--clear-groups", "--"] + command
+        self.proc = subprocess.Popen(command, cwd=home, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE)
+
+    def icon_sizes(self, wid):
+        props = self.xdo_prop(wid, "_NET_WM_ICON")
+        return sorted({int(n) for n in re.findall(r"Icon \((\d+) x \1\)", props)})
+
+    def xdo_prop(self, wid, name):
+        return subprocess.run(["xprop", "-id", wid, name], env=self.env, capture_output=True,
+                              text=True).stdout
+
+
+def play(game):
+    """A whole game as the real-window test plays it; returns the main window."""
+    dialog = game.wait_window(361, 180)
+    time.sleep(0.3)
+    game.type(dialog, "Tester")
+    game.key(dialog, "Return")
+    main_window = game.wait_window(688, 426)
+    time.sleep(0.3)
+    game.click(main_window, 24 + 44, 272 + 16)  # お～と
+    game.answer_dialog()  # うん
+    game.click(main_window, 264 + 68, 136 + 16)  # 始めるよ！
+    game.answer_dialog()  # 開始するよ？ うん
+    game.answer_dialog()  # 先っ！
+    for n in range(1, 26):
+        x, y = cell_centre(n)
+        game.click(main_window, x, y)
+        time.sleep(0.1)
+        if game.dialog_open():
+            time.sleep(0.2)
+            game.answer_dialog()
+            return main_window
+    raise AssertionError("no result notice after 25 calls")
+
+
+def check_files(folder, user):
+    st = os.stat(folder)
+    assert stat.S_IMODE(st.st_mode) == 0o700, oct(st.st_mode)
+    assert st.st_uid == user.pw_uid, (st.st_uid, user.pw_uid)
+    assert sorted(os.listdir(folder)) == ["Bingo.ini", "bingo.log"], os.listdir(folder)
+    raw_log = open(os.path.join(folder, "bingo.log"), "rb").read()
+    lines = raw_log.decode("cp932").split("\r\n")
+    assert lines[0] == "Testerさん\u3000Start!", lines[0]
+    assert lines[1] == "Mod1", lines[1]
+    assert re.fullmatch(r"[A-Y]{25}", lines[2]) and len(set(lines[2])) == 25, lines[2]
+    assert lines[3].startswith("You:1-"), lines[3]
+    assert lines[-3] in ("勝ち", "負け", "引き分け") and lines[-2] == "終了" and lines[-1] == "", lines[-3:]
+    outcome = {"勝ち": "WIN", "負け": "LOSE", "引き分け": "DRAW"}[lines[-3]]
+    ini = open(os.path.join(folder, "Bingo.ini"), "rb").read()
+    expected = f"[MAIN]\r\nNAME=Tester\r\n[MODE0]\r\n{outcome}=1\r\n".encode("cp932")
+    assert ini == expected or ini == expected.replace(b"\r\n[MODE0]", b"\r\n\r\n[MODE0]"), ini
+    for name in ("Bingo.ini", "bingo.log"):
+        assert os.stat(os.path.join(folder, name)).st_uid == user.pw_uid, name
+    return lines[-3]
+
+
+def main():
+    source, build = (os.path.abspath(a) for a in sys.argv[1:3])
+    deb = build_package(source, build)
+    check_control(deb)
+
+    # The player: nobody when run as root (CI), else whoever runs the test.
+    user = pwd.getpwnam("nobody") if os.getuid() == 0 else pwd.getpwuid(os.getuid())
+    scratch = tempfile.mkdtemp(prefix="bingo-package-")
+    display = openbox = game = None
+    try:
+        os.chmod(scratch, 0o755)
+        root = os.path.join(scratch, "root")
+        home = os.path.join(scratch, "home")
+        run("dpkg", "-x", deb, root)
+        os.mkdir(home, 0o700)
+        # The unpacked tree belongs to the player: a game writing beside its executable
+        # would succeed there, and be seen.
+        for top, dirs, files in os.walk(root):
+            for name in [top] + [os.path.join(top, n) for n in dirs + files]:
+                os.lchown(name, user.pw_uid, user.pw_gid)
+        os.chown(home, user.pw_uid, user.pw_gid)
+        before = snapshot(root)
+
+        display = Display()
+        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        game = InstalledGame(display, os.path.join(root, "usr", "bin", "bingo"), home, user)
+        main_window = play(game)
+
+        # The icon drawn in code comes in sizes up to 64; Qt hands the window manager the
+        # installed one's sizes up to 128.
+        sizes = game.icon_sizes(main_window)
+        assert 128 in sizes, f"the window shows the drawn icon, not the installed one: {sizes}"
+        # What ties the window to the menu entry's StartupWMClass on X11 (the desktop file
+        # name reaches Wayland compositors, which this server is not).
+        wm_class = game.xdo_prop(main_window, "WM_CLASS")
+        entry = open(os.path.join(root, INSTALLED[1]), encoding="utf-8").read()
+        startup_class = re.search(r"^StartupWMClass=(.*)$", entry, re.M).group(1)
+        assert wm_class.strip() == f'WM_CLASS(STRING) = "bingo", "{startup_class}"', wm_class
+
+        outcome = check_files(os.path.join(home, ".local", "share", APP_ID), user)
+        assert snapshot(root) == before, "the game wrote beside its executable: " + str(
+            set(snapshot(root).items()) ^ set(before.items()))
+        print(f"package test passed: {os.path.basename(deb)} ({os.path.getsize(deb)} bytes), "
+              f"played as {user.pw_name}: {outcome}")
+    finally:
+        for proc in (game and game.proc, openbox):
+            if proc and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        if display:
+            display.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,188 @@
+#include "platform/system/files_place.h"
+
+#include <errno.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/system/errors.h"
+#include "platform/system/exe_path.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::EInOutError;
+using platform::TFilesPlace;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+
+const std::string kFolder = std::string("/") + platform::kAppId + "/";
+
+// Sets or unsets one environment variable for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The place of the files for one test; beside the executable again afterwards.
+class FilesPlace : public ::testing::Test {
+ protected:
+  ~FilesPlace() override {
+    platform::SetFilesPlace(TFilesPlace::BesideExecutable);
+    platform::ClearExeFullPathOverride();
+  }
+};
+
+struct DirCase {
+  const char* xdgDataHome;  // nullptr: unset
+  const char* home;         // nullptr: unset
+  const char* expected;     // nullptr: the account's home folder + "/.local/share"
+};
+
+TEST_F(FilesPlace, PerUserFolderFollowsTheBaseDirectoryRules) {
+  const DirCase cases[] = {
+      {"/data/x", "/home/a", "/data/x"},
+      {"/data/x//", "/home/a", "/data/x"},
+      {nullptr, "/home/a", "/home/a/.local/share"},
+      {nullptr, "/home/a/", "/home/a/.local/share"},
+      {"", "/home/a", "/home/a/.local/share"},               // empty: as if unset
+      {"relative/data", "/home/a", "/home/a/.local/share"},  // relative: ignored
+      {nullptr, "/", "/.local/share"},
+      {nullptr, nullptr, nullptr},          // no HOME: the account's home folder
+      {nullptr, "relative/home", nullptr},  // a relative HOME is no home either
+  };
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  platform::SetFilesPlace(TFilesPlace::PerUser);
+  for (const DirCase& c : cases) {
+    EnvVar data("XDG_DATA_HOME", c.xdgDataHome);
+    EnvVar home("HOME", c.home);
+    std::string expected = c.expected ? c.expected : std::string(account->pw_dir);
+    if (!c.expected) expected = (expected == "/" ? "" : expected) + "/.local/share";
+    EXPECT_EQ(platform::FilesDir(), expected + kFolder)
+        << "XDG_DATA_HOME=" << (c.xdgDataHome ? c.xdgDataHome : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST_F(FilesPlace, PortableCopyKeepsItsFilesBesideTheExecutableWhateverTheEnvironment) {
+  EnvVar data("XDG_DATA_HOME", "/data/x");
+  platform::SetExeFullPathOverride("/opt/games/bingo/bingo");
+  EXPECT_EQ(platform::FilesPlace(), TFilesPlace::BesideExecutable);
+  EXPECT_EQ(platform::FilesDir(), "/opt/games/bingo/");
+  platform::MakeFilesDir();  // makes nothing: there is nothing to make
+  EXPECT_FALSE(fs::exists("/data/x"));
+}
+
+TEST_F(FilesPlace, MakesTheMissingFoldersForTheUserAloneAndLeavesExistingOnes) {
+  TempDir dir;
+  const std::string data = dir.File("home/.local/share");
+  ASSERT_TRUE(fs::create_directories(dir.File("home")));
+  ::chmod(dir.File("home").c_str(), 0751);
+  EnvVar xdg("XDG_DATA_HOME", data.c_str());
+  platform::SetFilesPlace(TFilesPlace::PerUser);
+
+  platform::MakeFilesDir();
+  platform::MakeFilesDir();  // a second start finds them made
+  for (const std::string& made : {dir.File("home/.local"), data, data + kFolder}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+  struct stat home {};
+  ASSERT_EQ(::stat(dir.File("home").c_str(), &home), 0);
+  EXPECT_EQ(home.st_mode & 0777, 0751u);
+}
+
+// Runs MakeFilesDir and returns the error it raised; fails the test if it raised none.
+EInOutError MakeError() {
+  try {
+    platform::MakeFilesDir();
+  } catch (const EInOutError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no EInOutError raised";
+  return EInOutError(0, "");
+}
+
+TEST_F(FilesPlace, AFileInTheWayIsAClearErrorNamingTheFolder) {
+  TempDir dir;
+  WriteBytes(dir.File("share"), "not a folder");
+  EnvVar xdg("XDG_DATA_HOME", dir.File("share").c_str());
+  platform::SetFilesPlace(TFilesPlace::PerUser);
+  const EInOutError e = MakeError();
+  EXPECT_EQ(e.ErrorCode, ENOTDIR);
+  EXPECT_STREQ(e.what(), ("Could not create the folder " + dir.File("share") +
+                          " for the game's files: Not a directory")
+                             .c_str());
+}
+
+// A data folder the player may not write: run as an unprivileged user (root writes
+// anywhere), in a child process, since the privileges cannot be taken back.
+TEST_F(FilesPlace, AFolderThePlayerMayNotWriteIsAClearError) {
+  TempDir dir;
+  const std::string locked = dir.File("locked");
+  ASSERT_TRUE(fs::create_directory(locked));
+  ::chmod(dir.Path().c_str(), 0755);
+  ::chmod(locked.c_str(), 0555);
+  EnvVar xdg("XDG_DATA_HOME", (locked + "/share").c_str());
+  platform::SetFilesPlace(TFilesPlace::PerUser);
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::getuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(3);
+    std::string line;
+    try {
+      platform::MakeFilesDir();
+      line = "none";
+    } catch (const EInOutError& e) {
+      line = std::to_string(e.ErrorCode) + " " + e.what();
+    }
+    (void)!::write(report[1], line.data(), line.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string got;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not drop privileges";
+  EXPECT_EQ(got, std::to_string(EACCES) + " Could not create the folder " + locked +
+                     "/share for the game's files: Permission denied");
+  EXPECT_FALSE(fs::exists(locked + "/share"));
+}
+
+}  // namespace
