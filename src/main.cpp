@@ -6,6 +6,7 @@
 #include "build_config.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/qt/qt_look.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/files_place.h"
 #include "platform/system/process.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QGuiApplication::setDesktopFileName(platform::kAppId);
+  platform::qt::InstallQtTranslations(app);
   platform::SetFilesPlace(build::kInstalled ? platform::TFilesPlace::PerUser
                                             : platform::TFilesPlace::BesideExecutable);
 

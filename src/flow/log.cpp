@@ -9,6 +9,8 @@ void TfrmBody::LogYourMove(int index) {
 }
 
 void TfrmBody::LogPCMove(int index) {
+  // The call is made (its cell is marked) whether or not the log takes its line.
+  AnnouncePCCall(index);
   files::AppendLine(LogFile, files::PCCallLine(index, PPosCells[index]->Caption()));
 }
 

@@ -85,9 +85,11 @@ class InstalledGame(Game):
         self.proc = subprocess.Popen(command, cwd=home, env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE)
 
-    def icon_sizes(self, wid):
+    def icon_corners(self, wid):
+        """Per size of the window's icon, its top-left pixel as xprop draws it (a blank is
+        a transparent pixel)."""
         props = self.xdo_prop(wid, "_NET_WM_ICON")
-        return sorted({int(n) for n in re.findall(r"Icon \((\d+) x \1\)", props)})
+        return {int(n): row[0] for n, row in re.findall(r"Icon \((\d+) x \1\):\n\t(.*)", props)}
 
     def xdo_prop(self, wid, name):
         return subprocess.run(["xprop", "-id", wid, name], env=self.env, capture_output=True,
@@ -96,7 +98,9 @@ class InstalledGame(Game):
 
 def play(game):
     """A whole game as the real-window test plays it; returns the main window."""
-    dialog = game.wait_window(361, 180)
+    # Right after the package's build, on a busy machine, the first window has been seen
+    # to take more than 20 s.
+    dialog = game.wait_window(361, 180, timeout=120)
     time.sleep(0.3)
     game.type(dialog, "Tester")
     game.key(dialog, "Return")
@@ -147,9 +151,15 @@ def main():
     # The player: nobody when run as root (CI), else whoever runs the test.
     user = pwd.getpwnam("nobody") if os.getuid() == 0 else pwd.getpwuid(os.getuid())
     scratch = tempfile.mkdtemp(prefix="bingo-package-")
-    display = openbox = game = None
+    display = game = None
     try:
         os.chmod(scratch, 0o755)
+        # The player must reach the unpacked root: every folder above it searchable.
+        above = os.path.dirname(scratch)
+        while above != "/":
+            if not os.stat(above).st_mode & stat.S_IXOTH:
+                sys.exit(f"package test: {above} is closed to other users; set TMPDIR")
+            above = os.path.dirname(above)
         root = os.path.join(scratch, "root")
         home = os.path.join(scratch, "home")
         run("dpkg", "-x", deb, root)
@@ -162,16 +172,15 @@ def main():
         os.chown(home, user.pw_uid, user.pw_gid)
         before = snapshot(root)
 
-        display = Display()
-        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        display = Display()  # Xvfb with openbox
         game = InstalledGame(display, os.path.join(root, "usr", "bin", "bingo"), home, user)
         main_window = play(game)
 
-        # The icon drawn in code comes in sizes up to 64; Qt hands the window manager the
-        # installed one's sizes up to 128.
-        sizes = game.icon_sizes(main_window)
-        assert 128 in sizes, f"the window shows the drawn icon, not the installed one: {sizes}"
+        # The installed icon's card has rounded corners, transparent at the very corner;
+        # the one drawn in code is square to its edges.
+        corners = game.icon_corners(main_window)
+        assert sorted(corners) == [16, 24, 32, 48, 64], corners
+        assert set(corners.values()) == {" "}, f"not the installed icon: {corners}"
         # What ties the window to the menu entry's StartupWMClass on X11 (the desktop file
         # name reaches Wayland compositors, which this server is not).
         wm_class = game.xdo_prop(main_window, "WM_CLASS")
@@ -185,10 +194,9 @@ def main():
         print(f"package test passed: {os.path.basename(deb)} ({os.path.getsize(deb)} bytes), "
               f"played as {user.pw_name}: {outcome}")
     finally:
-        for proc in (game and game.proc, openbox):
-            if proc and proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        if game and game.proc.poll() is None:
+            game.proc.kill()
+            game.proc.wait()
         if display:
             display.close()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -94,7 +94,7 @@ TEST(Transcript, BadLinesAreClearErrors) {
       {"key edtName Enter\nclick lblB\n", "line 2: lblB is hidden"},
       {"key edtName Enter\nselect rdgMode 7\n", "line 2: no such item"},
       {"key edtName Enter\nfly away\n", "line 2: unknown action"},
-      {"key edtName Enter\nkey btnEnd Tab\n", "line 2: expected Enter, Space, Escape or Backspace"},
+      {"key edtName Enter\nkey btnEnd PageUp\n", "line 2: expected a key: Enter, Space, Escape"},
       {"key edtName Enter\nclick btnAuto\n", "the script ended while a dialog is open"},
       {"", "the script ended while a dialog is open"},
       {"key edtName Enter\nclick btnEnd\nclick btnLeft\ndump\nclick btnAuto\n",

@@ -74,11 +74,11 @@ TEST_F(WindowTest, ControlsAsCreated) {
   EXPECT_EQ(b.lblG.FontColor(), clWhite);
   EXPECT_EQ(b.lblG.Font().Height, -40);
 
-  // Focus order; labels take none.
+  // Focus order; labels take none, and the keyboard's way onto the card comes last.
   std::vector<std::string> order;
   for (auto* c : b.TabOrderControls()) order.push_back(c->Name());
   EXPECT_EQ(order, (std::vector<std::string>{"btnBack", "btnClear", "btnStart", "rdgMode", "btnEnd",
-                                             "btnAuto"}));
+                                             "btnAuto", "crsCard"}));
 }
 
 TEST_F(WindowTest, ClickOnThePCCardPlacesOnThePlayersCellBeforeAGame) {

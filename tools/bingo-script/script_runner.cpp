@@ -4,10 +4,10 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/toolkit/application.h"
+#include "platform/script/script_front_end.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/random.h"
-#include "platform/script/script_front_end.h"
+#include "platform/toolkit/application.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"
 
@@ -50,6 +50,7 @@ class Printer : public ScriptListener {
     out_ << "error box: " << message << "\n" << std::flush;
   }
   void Dumped(const std::string& dump) override { out_ << dump << std::flush; }
+  void Announced(const std::string& text) override { out_ << "announced: " << text << "\n"; }
   void ActionApplied(const ScriptAction&) override { out_ << std::flush; }
 
  private:

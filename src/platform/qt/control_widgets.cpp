@@ -1,5 +1,6 @@
 #include "platform/qt/control_widgets.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "platform/qt/cell_cursor_widget.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/qt/qt_look.h"
@@ -76,6 +78,23 @@ void ControlBinding::SyncCommon() {
   w->setFont(ToQFont(control_->Font()));
   w->setEnabled(control_->Enabled());
   w->setVisible(control_->Visible());
+  SyncAccessible();
+}
+
+void ControlBinding::SyncAccessible() {
+  QWidget* w = Widget();
+  const QString name = ToQString(control_->AccessibleName());
+  const QString description = ToQString(control_->AccessibleDescription());
+  if (w->accessibleName() != name) w->setAccessibleName(name);
+  if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
+  const bool checked = control_->AccessibleChecked();
+  if (checked != shown_checked_) {
+    shown_checked_ = checked;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(w, changed);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 ControlBinding* BindingOf(QWidget* widget) {
@@ -348,6 +367,8 @@ ControlBinding* CreateControlWidget(TControl& control, TQtFrontEnd& frontEnd, QW
     binding = new RadioGroupWidget(*r, frontEnd, parent);
   else if (auto* e = dynamic_cast<TEdit*>(&control))
     binding = new EditWidget(*e, frontEnd, parent);
+  else if (auto* k = dynamic_cast<TCellCursor*>(&control))
+    binding = new CellCursorWidget(*k, frontEnd, parent);
   if (binding) binding->Widget()->setObjectName(ToQString(control.Name()));
   return binding;
 }

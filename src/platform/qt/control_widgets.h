@@ -40,15 +40,23 @@ class ControlBinding : public TControlView {
  protected:
   void SyncPlace(int left, int top, int width, int height);
   void SyncCommon();
+  // The control's accessible name, description and checked state, with the events that
+  // tell assistive technology of a change.
+  void SyncAccessible();
 
   TControl* control_;
   TQtFrontEnd& front_end_;
+
+ private:
+  bool shown_checked_ = false;
 };
 
 // The binding of a widget, or of the control widget it lies in (a radio button).
 ControlBinding* BindingOf(QWidget* widget);
 
 class LabelWidget : public QLabel, public ControlBinding {
+  // Its own class name lets our accessibility factory, not Qt's for labels, describe it.
+  Q_OBJECT
  public:
   LabelWidget(TLabel& label, TQtFrontEnd& frontEnd, QWidget* parent);
   QWidget* Widget() override { return this; }

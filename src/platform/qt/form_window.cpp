@@ -55,6 +55,12 @@ void FormWindow::Changed() {
   pal.setColor(QPalette::Window, ToQColor(form_->Color()));
   setPalette(pal);
   setFont(ToQFont(form_->Font()));
+  const QString description = ToQString(form_->AccessibleDescription());
+  if (accessibleDescription() != description) setAccessibleDescription(description);
+}
+
+void FormWindow::ActiveControlChanged() {
+  if (form_) FocusControl(form_->ActiveControl());
 }
 
 void FormWindow::SyncAll() {

@@ -12,6 +12,8 @@ class TQtFrontEnd;
 // The window of one form: a fixed-size top-level widget whose client area holds a
 // widget per control, stacked in creation order (the last on top).
 class FormWindow : public QWidget, public TFormView {
+  // Its own class name lets our accessibility factory describe it (a dialog while modal).
+  Q_OBJECT
  public:
   FormWindow(TForm& form, TQtFrontEnd& frontEnd);
   ~FormWindow() override;
@@ -21,6 +23,7 @@ class FormWindow : public QWidget, public TFormView {
 
   // Caption, client size, background and font of the form.
   void Changed() override;
+  void ActiveControlChanged() override;
   // Everything: the form and each of its controls.
   void SyncAll();
   // Chains the widgets in the controls' tab order; labels take no focus.

@@ -8,6 +8,7 @@
 
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_look.h"
 
 namespace platform::qt {
@@ -19,6 +20,7 @@ TQtFrontEnd::TQtFrontEnd(QIcon icon) : icon_(std::move(icon)) {
   // as no window is visible, which happens when the name dialog closes before the
   // main window first shows.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallAccessibility();
   focus_connection_ = QObject::connect(qApp, &QApplication::focusChanged,
                                        [this](QWidget*, QWidget* now) { TrackFocus(now); });
 }
@@ -98,6 +100,8 @@ int TQtFrontEnd::RunModal(TForm& form) {
   // A dialog opens in the middle of the desktop every time it is shown.
   w->CentreOnScreen();
   ShowWindow(*w);
+  // Its first button shows at once that Enter presses it.
+  w->setAttribute(Qt::WA_KeyboardFocusChange);
   w->FocusControl(form.ActiveControl());
 
   if (form.ModalResult() == mrNone) {
@@ -145,6 +149,14 @@ void TQtFrontEnd::TrackFocus(QWidget* now) {
   if (!b || !b->Control()) return;
   TControl* c = b->Control();
   c->Owner().SetActiveControl(c);
+}
+
+void TQtFrontEnd::Announce(const std::string& text) {
+  TForm* main = Application().MainForm();
+  FormWindow* window = main ? FindWindow(*main) : nullptr;
+  if (!window) return;
+  if (!announcer_ || announcer_->parentWidget() != window) announcer_ = new AnnouncerWidget(window);
+  announcer_->Announce(ToQString(text));
 }
 
 void TQtFrontEnd::ShowErrorBox(const std::string& message) {

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace platform::qt {
 
+class AnnouncerWidget;
 class FormWindow;
 
 // The front end a person uses: every form is a Qt window, every control a widget, and
@@ -35,6 +36,7 @@ class TQtFrontEnd : public TFrontEnd {
   void FormDestroyed(TForm& form) override;
   void RunMainLoop(TForm& mainForm) override;
   void ShowErrorBox(const std::string& message) override;
+  void Announce(const std::string& text) override;
 
   // The window of `form`, created on first use. Its widgets carry their controls'
   // names as object names.
@@ -67,6 +69,7 @@ class TQtFrontEnd : public TFrontEnd {
   std::vector<ModalLoop> modal_loops_;
   QEventLoop* main_loop_ = nullptr;
   QMetaObject::Connection focus_connection_;
+  QPointer<AnnouncerWidget> announcer_;
 };
 
 }  // namespace platform::qt

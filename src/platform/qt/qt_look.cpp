@@ -98,7 +98,9 @@ QIcon MakeAppIcon() {
 
 QIcon LoadThemeIcon(const std::string& hicolorDir, const std::string& name) {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+  // The sizes a window's icon is shown in. Qt decodes each file as it is added, and the
+  // larger ones would cost start-up more than all of these together.
+  for (int size : {16, 24, 32, 48, 64}) {
     const QString file = ToQString(hicolorDir) + QStringLiteral("/%1x%1/apps/").arg(size) +
                          ToQString(name) + QStringLiteral(".png");
     // QIcon reads the file only when a size is asked for; a missing one would then be

@@ -30,7 +30,7 @@ QString PlainCaption(const std::string& caption);
 // The program's icon: a small card with one completed line.
 QIcon MakeAppIcon();
 // The installed icon theme's PNGs of `name` under `hicolorDir` (its "NxN/apps" folders),
-// each size that is there; an empty icon when there are none.
+// each window icon size up to 64 that is there; an empty icon when there are none.
 QIcon LoadThemeIcon(const std::string& hicolorDir, const std::string& name);
 
 }  // namespace platform::qt

@@ -40,6 +40,28 @@ bool IsName(std::string_view w) {
   return true;
 }
 
+struct NamedKey {
+  std::string_view name;
+  unsigned short key;
+};
+inline constexpr NamedKey kKeys[] = {
+    {"Enter", VK_RETURN}, {"Space", VK_SPACE}, {"Escape", VK_ESCAPE}, {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},      {"Up", VK_UP},       {"Down", VK_DOWN},     {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},  {"Home", VK_HOME},   {"End", VK_END},
+};
+
+std::optional<unsigned short> KeyNamed(std::string_view name) {
+  for (const auto& k : kKeys)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
+
+std::string KeyNames() {
+  std::string out;
+  for (const auto& k : kKeys) out += (out.empty() ? "" : ", ") + std::string(k.name);
+  return out;
+}
+
 }  // namespace
 
 std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
@@ -95,16 +117,10 @@ std::optional<ScriptAction> ParseLine(std::string_view raw, int lineNumber) {
     a.kind = ScriptAction::Kind::Key;
     a.control = need_name();
     std::string_view k = NextWord(rest);
-    if (k == "Enter")
-      a.key = VK_RETURN;
-    else if (k == "Space")
-      a.key = VK_SPACE;
-    else if (k == "Escape")
-      a.key = VK_ESCAPE;
-    else if (k == "Backspace")
-      a.key = VK_BACK;
+    if (auto key = KeyNamed(k))
+      a.key = *key;
     else
-      Fail(lineNumber, line, "expected Enter, Space, Escape or Backspace");
+      Fail(lineNumber, line, "expected a key: " + KeyNames());
     while (!rest.empty()) {
       std::string_view mod = NextWord(rest);
       if (mod == "shift")

@@ -15,7 +15,7 @@ struct ScriptAction {
   std::string control;     // Click, Select, Type, Paste, Key
   std::string text;        // Type, Paste
   int index = 0;           // Select
-  unsigned short key = 0;  // Key: VK_RETURN, VK_SPACE, VK_ESCAPE or VK_BACK
+  unsigned short key = 0;  // Key: a VK_ code
   TShiftState shift;       // Key
   int line = 0;            // where it came from, for messages
   std::string source;      // the line as written
@@ -29,8 +29,11 @@ struct ScriptError {
 };
 
 // Parses one line: an action, nothing for a blank line or a comment, or ScriptError.
-//   click NAME | select NAME N | type NAME TEXT | paste NAME TEXT | key NAME
-//   Enter|Space|Escape|Backspace [shift] [ctrl] close | dump | # comment
+//   click NAME | select NAME N | type NAME TEXT | paste NAME TEXT | key NAME KEY [shift]
+//   [ctrl] | close | dump | # comment
+// KEY is Enter, Space, Escape, Backspace, Tab, Up, Down, Left, Right, Home or End. A key
+// sent to a form's name (key frmBody Down) goes where the keyboard focus is, as a
+// person's key press does; one sent to a control's name focuses that control first.
 std::optional<ScriptAction> ParseLine(std::string_view line, int lineNumber);
 
 }  // namespace platform::script

@@ -31,7 +31,9 @@ DialogSnapshot Snapshot(const TForm& form) {
 
 std::string DumpForm(const TForm& form) {
   std::ostringstream out;
-  out << form.Name() << " \"" << form.Caption() << "\"\n";
+  out << form.Name() << " \"" << form.Caption() << "\"";
+  if (form.ActiveControl()) out << " focus=" << form.ActiveControl()->Name();
+  out << "\n";
   for (const TControl* c : form.Controls()) {
     out << "  " << c->Name() << " " << c->ClassName() << " \"" << c->DisplayText() << "\""
         << (c->Visible() ? " visible" : " hidden") << (c->Enabled() ? " enabled" : " disabled")
@@ -110,6 +112,11 @@ void TScriptFrontEnd::RunMainLoop(TForm& mainForm) {
   }
 }
 
+void TScriptFrontEnd::Announce(const std::string& text) {
+  announcements_.push_back(text);
+  if (listener_) listener_->Announced(text);
+}
+
 void TScriptFrontEnd::ShowErrorBox(const std::string& message) {
   error_boxes_.push_back(message);
   if (listener_) listener_->ErrorBox(message);
@@ -141,6 +148,11 @@ void TScriptFrontEnd::ApplyTo(TForm& form, const ScriptAction& a) {
   using Kind = ScriptAction::Kind;
   if (a.kind == Kind::Close) {
     Application().Dispatch([&] { form.Close(); });
+    return;
+  }
+  if (a.kind == Kind::Key && a.control == form.Name()) {
+    // The key goes where the focus is, through the keyboard model every front end shares.
+    Application().Dispatch([&form, k = a.key, s = a.shift] { form.KeyDown(k, s); });
     return;
   }
   TControl* c = form.FindControl(a.control);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/script/script_action.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/forms.h"
-#include "platform/script/script_action.h"
 
 namespace platform::script {
 
@@ -29,6 +29,7 @@ class ScriptListener {
   virtual void ErrorBox(const std::string&) {}
   virtual void Dumped(const std::string&) {}
   virtual void ActionApplied(const ScriptAction&) {}
+  virtual void Announced(const std::string&) {}
 };
 
 // A front end without a screen: every input comes from a list of actions, and reaches
@@ -57,6 +58,7 @@ class TScriptFrontEnd : public TFrontEnd {
   void FormDestroyed(TForm& form) override;
   void RunMainLoop(TForm& mainForm) override;
   void ShowErrorBox(const std::string& message) override;
+  void Announce(const std::string& text) override;
 
   // Applies one action to the window that takes input now; throws ScriptError when
   // it cannot apply.
@@ -66,11 +68,14 @@ class TScriptFrontEnd : public TFrontEnd {
 
   const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
   const std::vector<DialogSnapshot>& Dialogs() const { return dialogs_; }
+  // What was told to assistive technology (the PC's calls, the result).
+  const std::vector<std::string>& Announcements() const { return announcements_; }
   // Forgets the error boxes and dialogs seen so far, so that a driver playing game
   // after game keeps its memory bounded.
   void ClearHistory() {
     error_boxes_.clear();
     dialogs_.clear();
+    announcements_.clear();
   }
   // Every control of every open window, one line each.
   std::string Dump() const;
@@ -87,6 +92,7 @@ class TScriptFrontEnd : public TFrontEnd {
   std::vector<TForm*> shown_;
   std::vector<std::string> error_boxes_;
   std::vector<DialogSnapshot> dialogs_;
+  std::vector<std::string> announcements_;
 };
 
 // One line per control: name, class, text, visible, enabled, text and fill colours.

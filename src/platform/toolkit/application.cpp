@@ -19,13 +19,36 @@ TFrontEnd& TApplication::FrontEnd() const {
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) {
+  {
+    // Also when something that is no error of the program (a script's own failure)
+    // unwinds through here.
+    struct Depth {
+      int& d;
+      ~Depth() { --d; }
+    } depth{++depth_};
+    try {
+      handler();
+    } catch (const EAbort&) {
+      // The silent abort: a handler ended early on purpose.
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
+  }
+  if (depth_ == 0) Idle();
+}
+
+void TApplication::Idle() {
+  if (!OnIdle) return;
   try {
-    handler();
+    OnIdle();
   } catch (const EAbort&) {
-    // The silent abort: a handler ended early on purpose.
   } catch (const std::exception& e) {
     ShowException(e);
   }
+}
+
+void TApplication::Announce(const std::string& text) {
+  if (front_end_) front_end_->Announce(text);
 }
 
 void TApplication::ShowException(const std::exception& e) {

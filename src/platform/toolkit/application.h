@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/toolkit/controls.h"
+
 namespace platform {
 
 class TForm;
@@ -24,6 +26,9 @@ class TFrontEnd {
   virtual void RunMainLoop(TForm& mainForm) = 0;
   // The standard error box: modal, with the message and an OK button.
   virtual void ShowErrorBox(const std::string& message) = 0;
+  // Tells assistive technology something that happened (the PC's call), to be spoken
+  // whatever has the focus.
+  virtual void Announce(const std::string& /*text*/) {}
 };
 
 // Runs each user event's handler to its end. EAbort ends a handler silently; any
@@ -34,9 +39,17 @@ class TApplication {
   TFrontEnd& FrontEnd() const;
   bool HasFrontEnd() const { return front_end_ != nullptr; }
 
-  // Runs one handler as the event loop does.
+  // Runs one handler as the event loop does; after the outermost one, Idle.
   void Dispatch(const std::function<void()>& handler);
   void ShowException(const std::exception& e);
+
+  // Runs whenever the program is about to wait for the user: after each outermost
+  // handler, and as a modal form opens. The main window sets the focus and the texts
+  // for assistive technology here.
+  TNotifyEvent OnIdle;
+  void Idle();
+  // Passes `text` to the front end's assistive-technology announcement.
+  void Announce(const std::string& text);
 
   // The main form: created by the program entry, shown by Run.
   void SetMainForm(TForm* form) { main_form_ = form; }
@@ -51,6 +64,7 @@ class TApplication {
   TFrontEnd* front_end_ = nullptr;
   TForm* main_form_ = nullptr;
   bool terminated_ = false;
+  int depth_ = 0;
 };
 
 TApplication& Application();

@@ -50,6 +50,31 @@ void TControl::SetFontColor(TColor c) {
   Notify();
 }
 
+void TControl::SetAccessibleName(const std::string& name) {
+  if (accessible_name_ == name) return;
+  accessible_name_ = name;
+  Notify();
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+  if (accessible_description_ == description) return;
+  accessible_description_ = description;
+  Notify();
+}
+
+void TControl::SetAccessibleHidden(bool hidden) {
+  if (accessible_hidden_ == hidden) return;
+  accessible_hidden_ = hidden;
+  Notify();
+}
+
+void TControl::SetAccessibleChecked(bool checkable, bool checked) {
+  if (accessible_checkable_ == checkable && accessible_checked_ == checked) return;
+  accessible_checkable_ = checkable;
+  accessible_checked_ = checked;
+  Notify();
+}
+
 // --- TLabel
 
 void TLabel::SetCaption(const std::string& c) {
@@ -107,6 +132,10 @@ void TButton::Click() {
   if (OnClick) OnClick();
 }
 
+void TButton::HandleKey(unsigned short key, TShiftState /*shift*/) {
+  if (key == VK_RETURN || key == VK_SPACE) Click();
+}
+
 // --- TRadioGroup
 
 TRadioGroup::TRadioGroup(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
@@ -135,6 +164,16 @@ void TRadioGroup::SelectItem(int i) {
   if (!Enabled() || i < 0 || i >= static_cast<int>(items_.size())) return;
   SetItemIndex(i);
   if (OnClick) OnClick();
+}
+
+void TRadioGroup::HandleKey(unsigned short key, TShiftState /*shift*/) {
+  const int n = static_cast<int>(items_.size());
+  if (n == 0) return;
+  int step = 0;
+  if (key == VK_UP || key == VK_LEFT) step = -1;
+  if (key == VK_DOWN || key == VK_RIGHT) step = 1;
+  if (step == 0) return;
+  SelectItem(((item_index_ < 0 ? 0 : item_index_) + step + n) % n);
 }
 
 std::string TRadioGroup::DisplayText() const {
@@ -265,6 +304,11 @@ bool TEdit::UserSetText(const std::string& t) {
 
 void TEdit::KeyDown(unsigned short key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(key, shift);
+}
+
+void TEdit::HandleKey(unsigned short key, TShiftState shift) {
+  KeyDown(key, shift);
+  if (key == VK_BACK) Backspace();
 }
 
 }  // namespace platform

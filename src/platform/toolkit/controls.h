@@ -22,8 +22,20 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
-// Key codes the game looks at.
-enum TKey : unsigned short { VK_BACK = 8, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32 };
+// Key codes the game and the toolkit's keyboard model look at (the values Windows uses).
+enum TKey : unsigned short {
+  VK_BACK = 8,
+  VK_TAB = 9,
+  VK_RETURN = 13,
+  VK_ESCAPE = 27,
+  VK_SPACE = 32,
+  VK_END = 35,
+  VK_HOME = 36,
+  VK_LEFT = 37,
+  VK_UP = 38,
+  VK_RIGHT = 39,
+  VK_DOWN = 40,
+};
 
 struct TShiftState {
   bool Shift = false;
@@ -77,6 +89,27 @@ class TControl {
   // The text shown: a caption, or an edit's text. Used by dumps and hit reports.
   virtual std::string DisplayText() const = 0;
 
+  // What a key does to this control while it has the keyboard focus; the same for
+  // every front end. Tab never comes here: the form moves the focus.
+  virtual void HandleKey(unsigned short /*key*/, TShiftState /*shift*/) {}
+  // Whether a mouse click on its area lands on it; a keyboard-only control lets the
+  // click through to what lies under it.
+  virtual bool TakesClicks() const { return true; }
+
+  // What assistive technology (a screen reader) is told about the control. An empty
+  // name lets the front end use the control's own text. A hidden control tells nothing
+  // but its name, so a covered card gives away no number; a checkable one says whether
+  // it is checked (a marked cell).
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(const std::string& name);
+  const std::string& AccessibleDescription() const { return accessible_description_; }
+  void SetAccessibleDescription(const std::string& description);
+  bool AccessibleHidden() const { return accessible_hidden_; }
+  void SetAccessibleHidden(bool hidden);
+  bool AccessibleCheckable() const { return accessible_checkable_; }
+  bool AccessibleChecked() const { return accessible_checked_; }
+  void SetAccessibleChecked(bool checkable, bool checked);
+
   void SetView(TControlView* view) { view_ = view; }
   TControlView* View() const { return view_; }
 
@@ -92,6 +125,11 @@ class TControl {
   int tab_order_ = -1;
   TFont font_;
   TControlView* view_ = nullptr;
+  std::string accessible_name_;
+  std::string accessible_description_;
+  bool accessible_hidden_ = false;
+  bool accessible_checkable_ = false;
+  bool accessible_checked_ = false;
 };
 
 class TLabel : public TControl {
@@ -142,6 +180,8 @@ class TButton : public TControl {
   TNotifyEvent OnClick;
   // A press by mouse or key: sets the form's modal result, then runs OnClick.
   void Click();
+  // Enter or Space press it.
+  void HandleKey(unsigned short key, TShiftState shift) override;
 
   std::string DisplayText() const override { return caption_; }
 
@@ -166,6 +206,8 @@ class TRadioGroup : public TControl {
   TNotifyEvent OnClick;
   // The user selects an item: the selection changes, then OnClick runs.
   void SelectItem(int i);
+  // The arrow keys select the item before or after the selected one, round the ends.
+  void HandleKey(unsigned short key, TShiftState shift) override;
 
   std::string DisplayText() const override;
 
@@ -224,6 +266,8 @@ class TEdit : public TControl {
 
   TKeyEvent OnKeyDown;
   void KeyDown(unsigned short key, TShiftState shift);
+  // OnKeyDown hears every key; Backspace then edits the text.
+  void HandleKey(unsigned short key, TShiftState shift) override;
 
   std::string DisplayText() const override { return text_; }
 

@@ -38,7 +38,7 @@ TControl* TForm::FindControl(const std::string& name) const {
 TControl* TForm::ControlAt(int x, int y) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
-    if (!c->Visible()) continue;
+    if (!c->Visible() || !c->TakesClicks()) continue;
     if (x >= c->Left() && x < c->Left() + c->Width() && y >= c->Top() && y < c->Top() + c->Height())
       return c;
   }
@@ -59,6 +59,8 @@ int TForm::ShowModal() {
   modal_result_ = mrNone;
   modal_ = true;
   visible_ = true;
+  // The program waits for the user from here, as after a handler.
+  Application().Idle();
   FocusFirstControl();
   int result = mrNone;
   try {
@@ -117,6 +119,39 @@ void TForm::FocusFirstControl() {
     if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SelectAll();
     break;
   }
+}
+
+void TForm::FocusControl(TControl* control) {
+  if (!control || !control->CanFocus()) return;
+  active_control_ = control;
+  if (view_) view_->ActiveControlChanged();
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<TControl*> order = TabOrderControls();
+  if (!forward) std::reverse(order.begin(), order.end());
+  const auto at = std::find(order.begin(), order.end(), active_control_);
+  const std::size_t start = at == order.end() ? order.size() - 1 : at - order.begin();
+  for (std::size_t k = 1; k <= order.size(); ++k) {
+    TControl* c = order[(start + k) % order.size()];
+    if (!c->CanFocus()) continue;
+    if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SelectAll();
+    FocusControl(c);
+    return;
+  }
+}
+
+void TForm::KeyDown(unsigned short key, TShiftState shift) {
+  if (key == VK_TAB) {
+    SelectNext(!shift.Shift);
+    return;
+  }
+  if (active_control_ && active_control_->CanFocus()) active_control_->HandleKey(key, shift);
+}
+
+void TForm::SetAccessibleDescription(const std::string& d) {
+  accessible_description_ = d;
+  if (view_) view_->Changed();
 }
 
 }  // namespace platform

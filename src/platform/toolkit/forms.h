@@ -11,6 +11,8 @@ class TFormView {
  public:
   virtual ~TFormView() = default;
   virtual void Changed() = 0;
+  // The program moved the keyboard focus to the form's ActiveControl().
+  virtual void ActiveControlChanged() {}
 };
 
 using TCloseQueryEvent = std::function<void(bool& canClose)>;
@@ -68,6 +70,18 @@ class TForm {
   // text selected.
   void FocusFirstControl();
   std::vector<TControl*> TabOrderControls() const;
+  // The program gives the focus to `control` (nothing happens if it cannot take it),
+  // and the front end shows it there.
+  void FocusControl(TControl* control);
+  // The keyboard model every front end shares: Tab and Shift+Tab move the focus along
+  // the tab order, round the ends, skipping what cannot take it; any other key goes to
+  // the focused control.
+  void KeyDown(unsigned short key, TShiftState shift);
+  void SelectNext(bool forward);
+
+  // What assistive technology reads when the form opens (a dialog's question).
+  const std::string& AccessibleDescription() const { return accessible_description_; }
+  void SetAccessibleDescription(const std::string& d);
 
   TNotifyEvent OnCreate;
   TCloseQueryEvent OnCloseQuery;
@@ -91,6 +105,7 @@ class TForm {
   int modal_result_ = mrNone;
   TControl* active_control_ = nullptr;
   TFormView* view_ = nullptr;
+  std::string accessible_description_;
 };
 
 }  // namespace platform

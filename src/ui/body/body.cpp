@@ -89,7 +89,8 @@ TfrmBody::TfrmBody()
       lblI(*this, "lblI"),
       lblN(*this, "lblN"),
       lblG(*this, "lblG"),
-      lblO(*this, "lblO") {
+      lblO(*this, "lblO"),
+      crsCard(*this, "crsCard", 5, 5) {
   SetCaption(kAppCaption);
   SetClientSize(layout::kClientWidth, layout::kClientHeight);
   SetColor(clBtnFace);
@@ -120,11 +121,22 @@ TfrmBody::TfrmBody()
   rdgMode.OnClick = [this] { rdgModeClick(); };
   OnCreate = [this] { FormCreate(); };
 
+  crsCard.SetBounds(layout::kCardCursor.left, layout::kCardCursor.top, layout::kCardCursor.width,
+                    layout::kCardCursor.height);
+  crsCard.SetTabOrder(layout::kCardCursor.tab_order);
+  std::vector<TControl*> cells;
+  for (int n = 1; n <= 25; ++n) cells.push_back(lblPos[n].get());
+  crsCard.SetCells(std::move(cells));
+  // The same operation as a click on the player's cell.
+  crsCard.OnCellClick = [this](int n) { lblPosClick(n); };
+  Application().OnIdle = [this] { FormIdle(); };
+
   frmBody = this;
 }
 
 TfrmBody::~TfrmBody() {
   if (frmBody == this) frmBody = nullptr;
+  Application().OnIdle = nullptr;
 }
 
 // The start-up: the fields and files made ready, the name asked and stored, the record

@@ -6,6 +6,7 @@
 #include "opponent/opponent.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
+#include "platform/toolkit/cell_cursor.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/forms.h"
 
@@ -47,6 +48,9 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   TLabel lblN;
   TLabel lblG;
   TLabel lblO;
+  // The keyboard's way onto the player's card: one tab stop with a cursor over its
+  // cells; Space or Enter is a click on the cell under the cursor.
+  platform::TCellCursor crsCard;
 
   // Fields of the window (the cards, tallies and search state are in TOpponent).
   int NextNumber = 0;
@@ -64,6 +68,14 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   // Every cell of both cards, and the cover, come here.
   void CellClick(int index);
   void lblPosClick(int n) { CellClick(n); }
+
+  // --- keyboard and assistive technology (ui/body/keyboard.cpp, ui/body/spoken_texts.cpp)
+  // Whenever the program waits for the user: the focus goes where the next keyboard
+  // step is, and every control says what it shows.
+  void FormIdle();
+  void DescribeForAssistiveTech();
+  void AnnouncePCCall(int index);
+  void AnnounceResult(const std::string& notice, const std::string& comment);
 
   // --- card setup (flow/setup.cpp)
   void btnBackClick();
@@ -118,6 +130,9 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void ShowRecord(int win, int lose, int draw);
   // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
   void ShowCounter(int counter, int count);
+  // Where FormIdle last put the focus, so it moves the focus only when the game moves
+  // on, never while the player chooses a mode or walks the buttons.
+  platform::TControl* next_step_ = nullptr;
 };
 
 extern TfrmBody* frmBody;

@@ -82,4 +82,14 @@ inline constexpr ControlEntry kControls[] = {
 };
 // clang-format on
 
+// The keyboard cursor over the player's card: the card's area with room for the focus
+// frame around a cell, and the last stop of the tab order, after お～と right under the
+// card, so the buttons keep their order.
+struct CursorEntry {
+  int left, top, width, height;
+  int tab_order;
+};
+inline constexpr CursorEntry kCardCursor{kPlayerCardLeft - 4, kCardTop - 4, 4 * 40 + kCellSize + 8,
+                                         4 * 40 + kCellSize + 8, 6};
+
 }  // namespace ui::layout

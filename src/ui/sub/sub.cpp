@@ -83,6 +83,8 @@ void TfrmSub::SetLayout(TSubLayout layout) {
   btnLeft.SetVisible(two);
   btnRight.SetVisible(two);
   btnCenter.SetVisible(name || notice);
+  // Read out as the dialog opens: its question, or its notice's two lines.
+  SetAccessibleDescription(notice ? lblSub.Caption() + " " + lblSub2.Caption() : lblSub.Caption());
 }
 
 int AskQuestion(const std::string& question, const std::string& left, const std::string& right) {

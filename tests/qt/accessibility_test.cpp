@@ -1,0 +1,192 @@
+// What the Qt front end tells assistive technology and how the card's keyboard cursor
+// looks: names, roles and states of the game's controls as a screen reader reads them
+// through Qt's accessibility interface, and Qt's own translations. Qt's offscreen
+// platform has no accessibility back end, so Qt drops every accessibility event there
+// before an update handler could hear it; the events are heard through AT-SPI by the
+// screen-reader test (tests/realwindow/screen_reader_test.py).
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <memory>
+
+#include "board/board.h"
+#include "platform/qt/qt_front_end.h"
+#include "platform/qt/qt_translations.h"
+#include "platform/toolkit/application.h"
+#include "ui/body/body.h"
+#include "ui/sub/sub.h"
+
+namespace {
+
+using namespace platform;
+
+class QtAccessibilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application().Reset();
+    Application().SetFrontEnd(&fe);
+    for (int i = 1; i <= 25; ++i) {
+      body.PosCells[i] = body.lblPos[i].get();
+      body.PPosCells[i] = body.lblPPos[i].get();
+    }
+    body.NextNumber = 1;
+    Application().SetMainForm(&body);
+    body.Show();
+    window = fe.Window(body);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Application().Idle();
+  }
+  void TearDown() override {
+    body_owner.reset();
+    Application().SetFrontEnd(nullptr);
+    Application().Reset();
+  }
+
+  QWidget* Widget(const std::string& name) const {
+    return window->findChild<QWidget*>(QString::fromStdString(name));
+  }
+  QAccessibleInterface* Of(const std::string& name) const {
+    return QAccessible::queryAccessibleInterface(Widget(name));
+  }
+  QString Name(const std::string& name) const { return Of(name)->text(QAccessible::Name); }
+  // The covered game: a PC's card drawn and the cover over it, as a game start leaves
+  // them.
+  void CoverPCCard() {
+    body.RandomFill(body.PPosCells);
+    body.lblHide.SetVisible(true);
+    Application().Idle();
+  }
+
+  platform::qt::TQtFrontEnd fe;
+  std::unique_ptr<ui::TfrmBody> body_owner = std::make_unique<ui::TfrmBody>();
+  ui::TfrmBody& body = *body_owner;
+  QWidget* window = nullptr;
+};
+
+TEST_F(QtAccessibilityTest, CellsSayTheirCardPlaceNumberAndMark) {
+  body.CellClick(8);  // places 1 in row 2, column 3
+  Application().Idle();
+  QAccessibleInterface* cell = Of("lblPos8");
+  EXPECT_EQ(cell->role(), QAccessible::Cell);
+  EXPECT_EQ(cell->text(QAccessible::Name), QString("あなたのカード 2行3列 1"));
+  EXPECT_TRUE(cell->state().checkable);
+  EXPECT_FALSE(cell->state().checked);
+  EXPECT_EQ(Name("lblPos9"), QString("あなたのカード 2行4列 空き"));
+
+  board::MarkCell(*body.lblPos[8]);
+  Application().Idle();
+  EXPECT_EQ(cell->text(QAccessible::Name), QString("あなたのカード 2行3列 1 マーク済み"));
+  EXPECT_TRUE(cell->state().checked);
+
+  // The other controls say what they show.
+  body.lblMode.SetCaption("基盤との戦績");
+  body.lblWin.SetCaption("勝ち乗り数：3");
+  body.lblB.SetVisible(true);
+  Application().Idle();
+  EXPECT_EQ(Name("lblWin"), QString("基盤との戦績 勝ち：3"));
+  EXPECT_EQ(Name("lblB"), QString("揃った列：1"));
+  EXPECT_EQ(Of("lblMode")->text(QAccessible::Description), QString("選んだ思考モードの戦績"));
+  EXPECT_EQ(Name("rdgMode"), QString("思考モード"));
+  EXPECT_EQ(Name("crsCard"), QString("あなたのカード"));
+}
+
+TEST_F(QtAccessibilityTest, TheCoveredCardGivesAwayNothing) {
+  CoverPCCard();
+  for (int n = 1; n <= 25; ++n) {
+    const std::string cell = "lblPPos" + std::to_string(n);
+    ASSERT_FALSE(body.lblPPos[n]->Caption().empty());
+    QAccessibleInterface* i = Of(cell);
+    const QString place = QString("PCのカード %1行%2列 ").arg((n - 1) / 5 + 1).arg((n - 1) % 5 + 1);
+    EXPECT_EQ(i->text(QAccessible::Name), place + "伏せてあります") << cell;
+    for (auto t : {QAccessible::Description, QAccessible::Value, QAccessible::Help})
+      EXPECT_TRUE(i->text(t).isEmpty()) << cell;
+    EXPECT_EQ(i->textInterface(), nullptr) << "no way round the name to the number";
+    EXPECT_FALSE(i->state().checkable);
+  }
+  board::MarkCell(*body.lblPPos[4]);
+  Application().Idle();
+  EXPECT_FALSE(Of("lblPPos4")->state().checked) << "a mark under the cover stays hidden";
+  EXPECT_EQ(Name("lblHide"), QString::fromStdString(body.lblHide.Caption()));
+
+  // The cover gone, the numbers and marks are there to read.
+  body.lblHide.SetVisible(false);
+  Application().Idle();
+  EXPECT_EQ(Name("lblPPos4"),
+            QString("PCのカード 1行4列 %1 マーク済み").arg(body.lblPPos[4]->Caption().c_str()));
+  EXPECT_TRUE(Of("lblPPos4")->state().checked);
+}
+
+TEST_F(QtAccessibilityTest, AnnouncementsAppearAsNotifications) {
+  Application().Announce("PCが呼んだ数：7");
+  QWidget* announcer = Widget("announcer");
+  ASSERT_NE(announcer, nullptr);
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(announcer);
+  EXPECT_EQ(i->role(), QAccessible::Notification);
+  EXPECT_EQ(i->text(QAccessible::Name), QString("PCが呼んだ数：7"));
+  EXPECT_TRUE(announcer->isVisible()) << "a notification is spoken as it appears";
+  Application().Announce("PCが呼んだ数：12");
+  EXPECT_EQ(i->text(QAccessible::Name), QString("PCが呼んだ数：12"));
+  // It draws nothing and takes no click.
+  EXPECT_TRUE(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_LE(announcer->width() * announcer->height(), 1);
+}
+
+TEST_F(QtAccessibilityTest, CardCursorFrameShowsOnlyForKeyboardFocus) {
+  const QRect card(20, 52, 201, 201);
+  const QImage plain = window->grab(card).toImage();
+  // Given the focus by the game (as the mouse player gets it), nothing shows.
+  body.FocusControl(&body.crsCard);
+  QApplication::processEvents();
+  ASSERT_TRUE(Widget("crsCard")->hasFocus());
+  EXPECT_EQ(window->grab(card).toImage(), plain);
+  // A key moves the cursor and shows the frame; the cell under it has the focus as far
+  // as a screen reader is concerned.
+  QTest::keyClick(Widget("crsCard"), Qt::Key_Right);
+  EXPECT_EQ(body.crsCard.Cursor(), 2);
+  EXPECT_NE(window->grab(card).toImage(), plain);
+  EXPECT_TRUE(Of("lblPos2")->state().focused);
+  EXPECT_FALSE(Of("lblPos1")->state().focused);
+  EXPECT_EQ(Of("crsCard")->focusChild(), Of("lblPos2"));
+  // Enter is a click on that cell.
+  QTest::keyClick(Widget("crsCard"), Qt::Key_Return);
+  EXPECT_EQ(body.lblPos[2]->Caption(), "1");
+}
+
+TEST_F(QtAccessibilityTest, APromptIsADialogThatSaysItsQuestion) {
+  QAccessible::Role role = QAccessible::NoRole;
+  QString description, focused;
+  QObject guard;
+  QTimer::singleShot(0, &guard, [&] {
+    ASSERT_NE(ui::frmSub, nullptr);
+    QWidget* dialog = fe.Window(*ui::frmSub);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(dialog);
+    role = i->role();
+    description = i->text(QAccessible::Description);
+    focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : "";
+    // Its first button shows at once that it has the focus.
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_KeyboardFocusChange));
+    fe.Deliver([] { ui::frmSub->btnRight.Click(); });
+  });
+  EXPECT_EQ(ui::AskQuestion("クリアするよ？", "うん", "イヤ"), mrNo);
+  EXPECT_EQ(role, QAccessible::Dialog);
+  EXPECT_EQ(description, QString("クリアするよ？"));
+  EXPECT_EQ(focused, QString("btnLeft"));
+}
+
+TEST(QtTranslations, QtsOwnTextsFollowAJapaneseSystem) {
+  EXPECT_EQ(platform::qt::InstallQtTranslations(*qApp, QLocale(QLocale::English)), nullptr);
+  QTranslator* ja = platform::qt::InstallQtTranslations(*qApp, QLocale(QLocale::Japanese));
+  ASSERT_NE(ja, nullptr) << "Qt's Japanese translations (qt6-translations-l10n) are missing";
+  // The name field's context menu.
+  EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Undo"), QString("&Undo"));
+  QCoreApplication::removeTranslator(ja);
+  delete ja;
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QString("&Undo"));
+}
+
+}  // namespace

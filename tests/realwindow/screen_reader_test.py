@@ -1,0 +1,245 @@
+#!/usr/bin/python3
+"""Reads the real game as a screen reader does, through AT-SPI, while a whole game is
+played by key presses alone: the game under Xvfb and openbox, on a private session bus
+with its own accessibility bus, Qt's AT-SPI bridge switched on, read with pyatspi.
+
+Checks every control's name and state, that the covered card gives away nothing, that
+questions are dialogs that say what they ask, and that the PC's calls and the game's
+end are announced.
+
+usage: dbus-run-session -- screen_reader_test.py BINGO_EXECUTABLE
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "ヌピョラ！"
+
+
+def start_display():
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=[w], stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(r)
+    return xvfb, ":" + number.decode().strip()
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        sys.exit("run me under dbus-run-session, so the accessibility bus stays private")
+    xvfb, display = start_display()
+    os.environ["DISPLAY"] = display
+    os.environ.pop("QT_QPA_PLATFORM", None)
+    helpers = []
+    workdir = tempfile.mkdtemp(prefix="bingo-a11y-")
+    game = None
+    try:
+        helpers.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL))
+        # The accessibility bus of this session only; the registry starts on it by itself.
+        helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        time.sleep(1.0)
+
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+        import pyatspi
+
+        heard = []  # (event type, role name, name)
+
+        def on_event(event):
+            try:
+                heard.append((event.type, event.source.getRoleName(), event.source.name or ""))
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(
+            on_event, "object:state-changed:showing", "object:state-changed:focused",
+            "object:property-change:accessible-name")
+
+        def pump(seconds=0.15):
+            end = time.time() + seconds
+            ctx = GLib.MainContext.default()
+            while time.time() < end:
+                while ctx.iteration(False):
+                    pass
+                time.sleep(0.01)
+
+        game_exe = os.path.join(workdir, "bingo")
+        shutil.copy(exe, game_exe)
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   QT_QPA_PLATFORM="xcb")
+        game = subprocess.Popen([game_exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+
+        def app():
+            # The game's application: the one whose window bears the game's title.
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                if a is None:
+                    continue
+                for k in range(a.childCount):
+                    w = a.getChildAtIndex(k)
+                    if w is not None and w.name == TITLE:
+                        return a
+            return None
+
+        def fresh(obj):
+            Atspi.Accessible.clear_cache(obj)
+            return obj
+
+        def walk(obj):
+            yield obj
+            for i in range(obj.childCount):
+                child = obj.getChildAtIndex(i)
+                if child is not None:
+                    yield from walk(child)
+
+        def find(pred, timeout=15.0):
+            end = time.time() + timeout
+            while time.time() < end:
+                a = app()
+                if a is not None:
+                    fresh(a)
+                    for obj in walk(a):
+                        if pred(obj):
+                            return obj
+                if game.poll() is not None:
+                    raise AssertionError("the game ended: " + game.stderr.read().decode())
+                pump(0.1)
+            raise AssertionError("not found")
+
+        def showing_dialog():
+            return find(lambda o: o.getRole() == pyatspi.ROLE_DIALOG
+                        and o.getState().contains(pyatspi.STATE_SHOWING))
+
+        def xdo(*args):
+            subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True)
+
+        def key(*keys):
+            xdo("key", "--clearmodifiers", "--delay", "40", *keys)
+            pump(0.12)
+
+        def named(prefix):
+            return {o.name: o for o in walk(fresh(app())) if (o.name or "").startswith(prefix)}
+
+        # The name question: a dialog that says what it asks, its field focused.
+        dialog = showing_dialog()
+        assert dialog.name == TITLE, dialog.name
+        assert dialog.description == "あなたのお名前なんてぇの？", dialog.description
+        key("Return")
+
+        main_window = find(lambda o: o.getRole() == pyatspi.ROLE_FRAME and o.name == TITLE
+                           and o.getState().contains(pyatspi.STATE_SHOWING))
+        pump(0.5)
+        cells = {}
+        for o in walk(fresh(main_window)):
+            m = re.match(r"(あなた|PC)のカード (\d)行(\d)列 (.*)$", o.name or "")
+            if m:
+                cells[(m.group(1), int(m.group(2)), int(m.group(3)))] = o
+        assert len(cells) == 50, sorted(cells)
+        assert all(o.getRole() == pyatspi.ROLE_TABLE_CELL for o in cells.values())
+        for name in ("思考モード", "あなたのカード"):
+            assert named(name), name
+        record = named("基盤との戦績 ")
+        assert {re.sub(r"：.*", "", n) for n in record} == {
+            "基盤との戦績 勝ち", "基盤との戦績 負け", "基盤との戦績 引き分け"}, record
+
+        # The card has the focus: place 1 to 25 row by row with the keys alone.
+        for row in range(5):
+            for col in range(5):
+                key("Return")
+                if col < 4:
+                    key("Right")
+            if row < 4:
+                key("Down", "Home")
+        placed = named("あなたのカード 5行5列 25")
+        assert placed, "the last number was not placed"
+        focused_cells = [n for t, r, n in heard
+                         if t == "object:state-changed:focused" and n.startswith("あなたのカード")]
+        assert focused_cells, "the cursor's cell never reported the focus"
+
+        # The start button has the focus now; the question opens with its first button
+        # focused, and Enter answers it.
+        key("Return")
+        dialog = showing_dialog()
+        assert dialog.description == "開始するよ？", dialog.description
+        focused = find(lambda o: o.getState().contains(pyatspi.STATE_FOCUSED)
+                       and o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        assert focused.name == "うん", focused.name
+        key("Return")
+        dialog = showing_dialog()
+        assert "どっちにするの" in dialog.description, dialog.description
+        key("Return")  # 先っ！
+        pump(0.3)
+
+        # Under the cover the PC's card says nothing but where its cells are.
+        for o in walk(fresh(main_window)):
+            if (o.name or "").startswith("PCのカード"):
+                assert o.name.endswith("伏せてあります"), o.name
+                assert not o.getState().contains(pyatspi.STATE_CHECKED), o.name
+                assert not (o.description or ""), o.description
+
+        # Call the cells in reading order until the result notice appears.
+        key("Up", "Up", "Up", "Up", "Home")
+        ended = False
+        for n in range(25):
+            key("Return")
+            pump(0.2)
+            notice = [o for o in walk(fresh(app())) if o.getRole() == pyatspi.ROLE_DIALOG
+                      and o.getState().contains(pyatspi.STATE_SHOWING)]
+            if notice:
+                assert "さん" in notice[0].description, notice[0].description
+                key("Return")
+                ended = True
+                break
+            if n % 5 < 4:
+                key("Right")
+            else:
+                key("Down", "Home")
+        assert ended, "no result notice"
+        pump(0.5)
+
+        said = [n for t, r, n in heard if r == "notification"]
+        pc_calls = [s for s in said if s.startswith("PCが呼んだ数：")]
+        assert pc_calls, said
+        assert any(s.startswith("ゲーム終了：") for s in said), said
+        # The cover gone, the PC's cells give their numbers.
+        revealed = [o.name for o in walk(fresh(main_window))
+                    if re.match(r"PCのカード \d行\d列 \d+", o.name or "")]
+        assert len(revealed) == 25, revealed
+        log = open(os.path.join(workdir, "bingo.log"), "rb").read().decode("cp932")
+        assert log.split("\r\n")[-2] == "終了", log
+        print("screen reader test passed:", len(pc_calls), "PC calls heard;", said[-1])
+    finally:
+        if game is not None:
+            game.kill()
+            game.wait()
+        for h in reversed(helpers):
+            h.terminate()
+            try:
+                h.wait(5)
+            except subprocess.TimeoutExpired:
+                h.kill()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
