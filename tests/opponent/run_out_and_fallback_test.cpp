@@ -113,10 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {{6, 6}}},
         // An unknown mode runs no search; the fallback still calls a number: the first
         // open cell along the line with the highest tally, equal tallies in line order.
-        MoveCase{"UnknownModeCentreMarked", 3, {13}, {}, {}, {}, 0, {1}, 1, {{1, 1}}},
-        MoveCase{"UnknownModeRowAtFour", 3, {1, 2, 3, 4}, {}, {}, {}, 0, {5}, 5, {{1, 1}}},
+        MoveCase{
+            "UnknownModeCentreMarked", kModeWithoutSearch, {13}, {}, {}, {}, 0, {1}, 1, {{1, 1}}},
+        MoveCase{"UnknownModeRowAtFour",
+                 kModeWithoutSearch,
+                 {1, 2, 3, 4},
+                 {},
+                 {},
+                 {},
+                 0,
+                 {5},
+                 5,
+                 {{1, 1}}},
         MoveCase{"UnknownModeCompleteLineSkipped",
-                 3,
+                 kModeWithoutSearch,
                  {1, 7, 13, 19, 25, 2, 3},
                  {},
                  {},

@@ -173,12 +173,14 @@ TEST_F(StartupTest, ErrorBoxShowsAPathThatIsNoUtf8AsEscapes) {
   const std::string folder = dir_.File("\x83Q\x81[\x83\x80");  // "ゲーム"
   std::filesystem::create_directory(folder);
   platform::SetExeFullPathOverride(folder + "/bingo");
-  std::filesystem::create_directory(folder + "/Bingo.ini");
+  std::filesystem::create_directory(folder + "/" + files::kRecordFileName);
   Launch({"type edtName 新しい名前", "key edtName Enter"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
   const std::string& message = Fe().ErrorBoxes()[0];
   EXPECT_TRUE(platform::utf8::IsValid(message)) << message;
-  EXPECT_NE(message.find("/\\x83Q\\x81[\\x83\\x80/Bingo.ini"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::string("/\\x83Q\\x81[\\x83\\x80/") + files::kRecordFileName),
+            std::string::npos)
+      << message;
 }
 
 // The record display for each mode, with and without its section.
