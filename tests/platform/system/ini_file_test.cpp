@@ -525,6 +525,11 @@ TEST(IniFile, PathNearTheLengthLimitIsWritten) {
 // With every descriptor in use nothing can be read: a read says so instead of showing
 // defaults that are not the player's, and a write names the reason.
 TEST(IniFile, OutOfDescriptorsIsReportedAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime opens files of its own to check a type or report, and with no
+  // descriptor left it reports its own failure as the program's; the plain build runs it.
+  GTEST_SKIP() << "needs free descriptors under the sanitizers";
+#endif
   TempDir dir;
   const std::string path = dir.File("Bingo.ini");
   WriteBytes(path, "[S]\r\nK=7\r\n");
