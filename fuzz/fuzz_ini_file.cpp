@@ -94,6 +94,14 @@ void CheckOnlyTheEntryChanged(const std::string& before, const std::string& afte
   if (removed.size() == 1) {
     const std::string& old_line = removed[0];
     std::size_t eq = old_line.find('=');
+    if (eq == std::string::npos && added.size() == 1) {
+      // A key alone on its line, without "=": the write fills that very line.
+      std::string bare = old_line;
+      while (!bare.empty() && (bare.back() == '\r' || bare.back() == '\n')) bare.pop_back();
+      if (added[0].compare(0, bare.size() + 1, bare + "=") == 0 && added[0].size() >= 2 &&
+          added[0].substr(added[0].size() - 2) == "\r\n")
+        return;
+    }
     if (eq != std::string::npos && !added.empty() &&
         added[0].compare(0, eq + 1, old_line, 0, eq + 1) == 0 && added.size() == 1) {
       // The entry's own line: its key text and "=" stay, the rest is the new value.
