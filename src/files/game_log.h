@@ -19,9 +19,7 @@ std::string PCCallLine(int index, const std::string& caption);
 // Appends the letter for `number` (1 is "A" … 25 is "Y"); any other number adds nothing.
 void AddCardLetter(std::string& cardCode, unsigned number);
 
-inline constexpr char kWinLine[] = "勝ち";
-inline constexpr char kLoseLine[] = "負け";
-inline constexpr char kDrawLine[] = "引き分け";
+// The result's line is its outcome's log_line (files/outcomes.h); then comes this one.
 inline constexpr char kClosingLine[] = "終了";
 inline constexpr char kQuitMark[] = "End";  // written with no line end
 

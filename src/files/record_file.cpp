@@ -11,12 +11,10 @@ std::optional<std::string> ModeSection(int modeIndex) {
 }
 
 TRecord ReadRecord(const platform::TIniFile& ini, int modeIndex) {
-  TRecord r;
-  if (auto section = ModeSection(modeIndex)) {
-    r.Win = ini.ReadInteger(*section, kKeyWin, 0);
-    r.Lose = ini.ReadInteger(*section, kKeyLose, 0);
-    r.Draw = ini.ReadInteger(*section, kKeyDraw, 0);
-  }
+  TRecord r{};
+  if (auto section = ModeSection(modeIndex))
+    for (int k = 0; k < kOutcomeCount; ++k)
+      r[static_cast<std::size_t>(k)] = ini.ReadInteger(*section, kOutcomes[k].key, 0);
   return r;
 }
 

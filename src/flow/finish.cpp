@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "files/game_log.h"
+#include "files/outcomes.h"
 #include "files/record_file.h"
 #include "platform/system/errors.h"
 #include "platform/system/ini_file.h"
@@ -14,31 +15,13 @@ using namespace platform;
 
 namespace {
 
-// In the order of the counters lblWin, lblLose, lblDraw.
-enum class Outcome { Win, Lose, Draw };
-
-struct OutcomeText {
-  const char* notice;   // after the player's name
-  const char* comment;  // second line of the notice
-  const char* log_line;
-  const char* key;
-};
-
-inline constexpr OutcomeText kOutcomes[] = {
-    {"さんの勝ちです。", "まぁ、そこそこやるみたいだね。", files::kWinLine, files::kKeyWin},
-    {"さんの負けです。", "ダメダメだね。クスクス…", files::kLoseLine, files::kKeyLose},
-    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", files::kDrawLine, files::kKeyDraw},
-};
-
-// Decided by the counts alone, whoever made the last call.
-Outcome Decide(int yours, int pcs) {
-  if (yours > pcs) return Outcome::Win;
-  if (yours < pcs) return Outcome::Lose;
-  return Outcome::Draw;
-}
+static_assert(files::OutcomeFor(files::Ending::MoreLines) >= 0 &&
+                  files::OutcomeFor(files::Ending::FewerLines) >= 0 &&
+                  files::OutcomeFor(files::Ending::SameLines) >= 0,
+              "every ending of a played-out game is counted by a row of files/outcomes.h");
 
 // The result notice; how it is closed does not matter.
-void ShowResultNotice(const std::string& playerName, const OutcomeText& text) {
+void ShowResultNotice(const std::string& playerName, const files::GameOutcome& text) {
   TfrmSub dialog;
   dialog.lblSub.SetCaption(playerName + text.notice);
   dialog.lblSub2.SetCaption(text.comment);
@@ -49,10 +32,8 @@ void ShowResultNotice(const std::string& playerName, const OutcomeText& text) {
 
 // One more game of the outcome. A counter at the top of its range stays there rather
 // than turn negative.
-std::int32_t CountedOnce(const files::TRecord& record, Outcome outcome) {
-  const std::int32_t stored = outcome == Outcome::Win    ? record.Win
-                              : outcome == Outcome::Lose ? record.Lose
-                                                         : record.Draw;
+std::int32_t CountedOnce(const files::TRecord& record, int outcome) {
+  const std::int32_t stored = record[static_cast<std::size_t>(outcome)];
   return stored == INT32_MAX ? stored : stored + 1;
 }
 
@@ -70,13 +51,13 @@ void TfrmBody::FinishGame() {
   TIniFile ini(AppDir + files::kRecordFileName);
   const int mode = rdgMode.ItemIndex();
   const files::TRecord record = files::ReadRecord(ini, mode);
-  const Outcome outcome = Decide(YourBingo, PCBingo);
-  const OutcomeText& text = kOutcomes[static_cast<int>(outcome)];
+  const int outcome = files::OutcomeFor(files::EndingOf(YourBingo, PCBingo));
+  const files::GameOutcome& text = files::kOutcomes[outcome];
   AnnounceResult(PlayerName + text.notice, text.comment);
   ShowResultNotice(PlayerName, text);
   LogFile.WriteLn(text.log_line);
   const std::int32_t n = CountedOnce(record, outcome);
-  ShowCounter(static_cast<int>(outcome), n);
+  ShowCounter(outcome, n);
   if (auto section = files::ModeSection(mode)) ini.WriteInteger(*section, text.key, n);
   LogFile.WriteLn(files::kClosingLine);
   LogFile.Close();

@@ -25,7 +25,7 @@ TEST(GameLog, AShortGameInExactBytes) {
   AppendLine(log, YourCallLine(13, "7"));
   AppendLine(log, PCCallLine(1, "25"));
   log.Append();
-  log.WriteLn(kDrawLine);
+  log.WriteLn(kOutcomes[2].log_line);
   log.WriteLn(kClosingLine);
   log.Close();
   EXPECT_EQ(testsupport::ReadBytes(dir.File(kLogFileName)),
@@ -79,10 +79,6 @@ TEST(RecordFile, SectionsAndRecord) {
   testsupport::WriteBytes(dir.File(files::kRecordFileName),
                           "[mode1]\r\nwin=abc\r\nLOSE= 7\r\nDRAW=$10\r\n");
   platform::TIniFile ini(dir.File(files::kRecordFileName));
-  const TRecord r = ReadRecord(ini, 1);
-  EXPECT_EQ(r.Win, 0);
-  EXPECT_EQ(r.Lose, 7);
-  EXPECT_EQ(r.Draw, 16);
-  const TRecord none = ReadRecord(ini, 5);
-  EXPECT_EQ(none.Win + none.Lose + none.Draw, 0);
+  EXPECT_EQ(ReadRecord(ini, 1), (TRecord{0, 7, 16}));  // WIN, LOSE, DRAW
+  EXPECT_EQ(ReadRecord(ini, 5), TRecord{});
 }

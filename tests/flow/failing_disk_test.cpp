@@ -105,7 +105,7 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
   EXPECT_EQ(Fe().Dialogs().size(), dialogs + 1);
   EXPECT_TRUE(b.Finished);
   EXPECT_FALSE(b.lblHide.Visible());
-  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：3");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：3");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);
 
@@ -117,7 +117,7 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
   EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_EQ(LogLines().size(), 3u);
   EndGame(5, 0);
-  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：4");
   EXPECT_EQ(platform::TIniFile(IniPath()).ReadInteger("MODE0", "WIN", 0), 4);
 }
 
@@ -186,7 +186,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EndGame(5, 0);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 2u);
   EXPECT_NE(Fe().ErrorBoxes()[1].find("File too large"), std::string::npos);
-  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：4");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：4");
   ASSERT_FALSE(LogLines().empty());
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");

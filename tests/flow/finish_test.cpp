@@ -64,9 +64,9 @@ TEST_F(FinishTest, OutcomeByTheCountsAlone) {
     EXPECT_FALSE(b.rdgMode.Enabled());
     Do("click btnStart");
   }
-  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：2");
-  EXPECT_EQ(b.lblLose.Caption(), "負け負け数：2");
-  EXPECT_EQ(b.lblDraw.Caption(), "引き分け数：1");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：2");
+  EXPECT_EQ(Counter("lblLose"), "負け負け数：2");
+  EXPECT_EQ(Counter("lblDraw"), "引き分け数：1");
 }
 
 TEST_F(FinishTest, FirstWinWithNoRecordFileWritesOnlyThatCounter) {
@@ -74,8 +74,8 @@ TEST_F(FinishTest, FirstWinWithNoRecordFileWritesOnlyThatCounter) {
   Do("select rdgMode 2");
   FillAndStart();
   Finish(5, 0, "close");  // the close box does what "戻るよ" does
-  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：1");
-  EXPECT_EQ(b.lblLose.Caption(), "負け負け数：0");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：1");
+  EXPECT_EQ(Counter("lblLose"), "負け負け数：0");
   EXPECT_EQ(testsupport::ReadBytes(IniPath()), "[MODE2]\r\nWIN=1\r\n");
   EXPECT_EQ(b.btnStart.Caption(), "も一度っ！");
 }
@@ -85,7 +85,7 @@ TEST_F(FinishTest, AModeOutsideTheThreeReadsAndWritesNothing) {
   FillAndStart();
   b.rdgMode.SetItemIndex(-1);
   Finish(0, 5);
-  EXPECT_EQ(b.lblLose.Caption(), "負け負け数：1");
+  EXPECT_EQ(Counter("lblLose"), "負け負け数：1");
   EXPECT_FALSE(std::filesystem::exists(IniPath()));
   EXPECT_EQ(LogLines().back(), "終了");
 }
@@ -98,7 +98,7 @@ TEST_F(FinishTest, ARecordThatCannotBeWrittenStopsBeforeTheClosingLine) {
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(LogLines().back(), "勝ち");
-  EXPECT_EQ(b.lblWin.Caption(), "勝ち乗り数：1");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：1");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_TRUE(b.Finished);
   // The game is over all the same: the start button now resets.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "files/record_file.h"
 #include "platform/system/ini_file.h"
 #include "support/game_fixture.h"
@@ -32,11 +34,11 @@ TEST_F(ModeTableTest, EveryModeIsOfferedPlayedLoggedAndCounted) {
 
     const platform::TIniFile ini(IniPath());
     const files::TRecord record = files::ReadRecord(ini, m);
-    EXPECT_EQ(record.Win + record.Lose + record.Draw, 1) << "in [" << mode.section << "]";
-    EXPECT_EQ(ini.ReadInteger(mode.section, files::kKeyWin, 0) +
-                  ini.ReadInteger(mode.section, files::kKeyLose, 0) +
-                  ini.ReadInteger(mode.section, files::kKeyDraw, 0),
-              1);
+    EXPECT_EQ(std::accumulate(record.begin(), record.end(), 0), 1) << "in [" << mode.section << "]";
+    int stored = 0;
+    for (const files::GameOutcome& row : files::kOutcomes)
+      stored += ini.ReadInteger(mode.section, row.key, 0);
+    EXPECT_EQ(stored, 1);
     Do("click btnStart");
   }
   EXPECT_TRUE(Fe().ErrorBoxes().empty());

@@ -85,7 +85,7 @@ TEST_F(QtAccessibilityTest, CellsSayTheirCardPlaceNumberAndMark) {
 
   // The other controls say what they show.
   body.lblMode.SetCaption("基盤との戦績");
-  body.lblWin.SetCaption("勝ち乗り数：3");
+  body.lblCounter[0]->SetCaption("勝ち乗り数：3");
   body.lblB.SetVisible(true);
   Application().Idle();
   EXPECT_EQ(Name("lblWin"), QString("基盤との戦績 勝ち：3"));

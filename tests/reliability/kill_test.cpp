@@ -258,9 +258,10 @@ GameScript MakeScript(std::uint64_t seed, int games, const std::string& folder) 
   for (std::size_t i = 0; i < draft.size(); ++i) {
     if (draft[i].text != "click btnCenter") continue;
     const std::string& text = notices.at(notice++);
-    const char* key = text.find("さんの勝ちです。") != std::string::npos   ? files::kKeyWin
-                      : text.find("さんの負けです。") != std::string::npos ? files::kKeyLose
-                                                                           : files::kKeyDraw;
+    const char* key = nullptr;
+    for (const files::GameOutcome& row : files::kOutcomes)
+      if (text.find(row.notice) != std::string::npos) key = row.key;
+    if (key == nullptr) throw std::runtime_error("a notice of no outcome: " + text);
     script.writes.push_back({false, *files::ModeSection(modes[draft[i].game]), key, i});
   }
   if (notice != notices.size()) throw std::runtime_error("notices and script disagree");
@@ -324,9 +325,9 @@ Counters ReadCounters(const std::string& path) {
   platform::TIniFile ini(path);
   Counters counters;
   for (int mode = 0; mode < opponent::kModeCount; ++mode) {
-    for (const char* key : {files::kKeyWin, files::kKeyLose, files::kKeyDraw}) {
+    for (const files::GameOutcome& row : files::kOutcomes) {
       const std::string section = *files::ModeSection(mode);
-      counters[section + "/" + key] = ini.ReadInteger(section, key, 0);
+      counters[section + "/" + row.key] = ini.ReadInteger(section, row.key, 0);
     }
   }
   return counters;

@@ -73,6 +73,11 @@ void GameFixture::WriteIni(const std::string& utf8Text) const {
   WriteBytes(IniPath(), *cp932::FromUtf8(utf8Text));
 }
 
+std::string GameFixture::Counter(const std::string& name) const {
+  const platform::TControl* counter = body_->FindControl(name);
+  return counter ? counter->DisplayText() : "(no control " + name + ")";
+}
+
 int GameFixture::Number(int cell) const { return std::stoi(body_->lblPos[cell]->Caption()); }
 int GameFixture::PCNumber(int cell) const { return std::stoi(body_->lblPPos[cell]->Caption()); }
 

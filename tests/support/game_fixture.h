@@ -48,6 +48,8 @@ class GameFixture : public ::testing::Test {
 
   // A full card and a started game in which the player calls first.
   void FillAndStart(bool playerFirst = true);
+  // What the record's counter named `name` (lblWin, lblLose, …) shows.
+  std::string Counter(const std::string& name) const;
   // The number in the player's / PC's cell.
   int Number(int cell) const;
   int PCNumber(int cell) const;

@@ -21,7 +21,16 @@ TITLE = header_constant("ui/caption.h", "kAppCaption")
 RECORD_FILE = header_constant("files/record_file.h", "kRecordFileName")
 LOG_FILE = header_constant("files/game_log.h", "kLogFileName")
 CLOSING_LINE = header_constant("files/game_log.h", "kClosingLine")
+
+
+def outcome_rows():
+    """The rows of the outcome table (files/outcomes.h) as (record key, log line)."""
+    with open(os.path.join(SOURCE, "files", "outcomes.h"), encoding="utf-8") as f:
+        rows = re.findall(r'\{Ending::\w+,\s*"([^"]*)",\s*"([^"]*)"', f.read())
+    if not rows:
+        raise RuntimeError("no rows found in src/files/outcomes.h")
+    return rows
+
+
 # The result's log line and the record key it counts in.
-OUTCOMES = {header_constant("files/game_log.h", line): header_constant("files/record_file.h", key)
-            for line, key in (("kWinLine", "kKeyWin"), ("kLoseLine", "kKeyLose"),
-                              ("kDrawLine", "kKeyDraw"))}
+OUTCOMES = {line: key for key, line in outcome_rows()}

@@ -31,9 +31,9 @@ TEST_F(StartupTest, FirstRunOffersDefaultNameWritesNothingAndShowsZeros) {
   EXPECT_EQ(body.lblYourName.Caption(), "名無しさん");
   EXPECT_EQ(body.lblPCName.Caption(), "短絡的思考知能");
   EXPECT_EQ(body.lblMode.Caption(), "基盤との戦績");
-  EXPECT_EQ(body.lblWin.Caption(), "勝ち乗り数：0");
-  EXPECT_EQ(body.lblLose.Caption(), "負け負け数：0");
-  EXPECT_EQ(body.lblDraw.Caption(), "引き分け数：0");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：0");
+  EXPECT_EQ(Counter("lblLose"), "負け負け数：0");
+  EXPECT_EQ(Counter("lblDraw"), "引き分け数：0");
   EXPECT_EQ(body.NextNumber, 1);
   EXPECT_FALSE(body.Started);
   EXPECT_EQ(body.AppDir, dir_.Path() + "/");
@@ -159,7 +159,7 @@ TEST_F(StartupTest, WriteErrorAtStartUpIsReportedAndWindowStillWorks) {
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kRecordFileName), std::string::npos);
   EXPECT_EQ(body.lblYourName.Caption(), "");
-  EXPECT_EQ(body.lblWin.Caption(), "");
+  EXPECT_EQ(Counter("lblWin"), "");
   EXPECT_EQ(body.PlayerName, "新しい名前");
   EXPECT_EQ(body.NextNumber, 1);
   Do("click lblPos1");
@@ -187,7 +187,7 @@ TEST_F(StartupTest, ErrorBoxShowsAPathThatIsNoUtf8AsEscapes) {
 TEST_F(StartupTest, SelectingAModeShowsItsRecordReadAfresh) {
   WriteIni("[MODE0]\r\nWIN=3\r\nLOSE=2\r\nDRAW=1\r\n[mode2]\r\nwin=0x10\r\n");
   auto& body = Launch();
-  EXPECT_EQ(body.lblWin.Caption(), "勝ち乗り数：3");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：3");
   struct {
     int mode;
     const char* heading;
@@ -201,11 +201,11 @@ TEST_F(StartupTest, SelectingAModeShowsItsRecordReadAfresh) {
   for (const auto& c : cases) {
     Do("select rdgMode " + std::to_string(c.mode));
     EXPECT_EQ(body.lblMode.Caption(), c.heading);
-    EXPECT_EQ(body.lblWin.Caption(), c.win);
-    EXPECT_EQ(body.lblLose.Caption(), c.lose);
+    EXPECT_EQ(Counter("lblWin"), c.win);
+    EXPECT_EQ(Counter("lblLose"), c.lose);
   }
   // No copy is held: a change on disk shows at the next selection.
   WriteIni("[MODE0]\r\nWIN=9\r\n");
   Do("select rdgMode 0");
-  EXPECT_EQ(body.lblWin.Caption(), "勝ち乗り数：9");
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：9");
 }

@@ -33,19 +33,13 @@ const std::string kStartQuestion = "開始するよ？";
 const std::string kQuitQuestion = "もうやめるの？";
 const std::string kTurnQuestion = "さんはどっちにするの？";  // after the name
 
-struct OutcomeTexts {
-  const char* notice;   // after the name
-  const char* comment;  // second line of the notice
-  const char* logLine;
-  const char* key;
-  const char* counterPrefix;
-};
-constexpr OutcomeTexts kOutcomeTexts[] = {
-    {"さんの勝ちです。", "まぁ、そこそこやるみたいだね。", "勝ち", "WIN", "勝ち乗り数："},
-    {"さんの負けです。", "ダメダメだね。クスクス…", "負け", "LOSE", "負け負け数："},
-    {"さんと五分です。", "まぁ、このくらいで勘弁してあげるよ。", "引き分け", "DRAW",
-     "引き分け数："},
-};
+// Which row of the game's outcome table a game of each result of this model counts
+// in: the texts are the table's, the decision and the counting are worked out here.
+int OutcomeRow(Outcome o) {
+  return files::OutcomeFor(o == Outcome::Win    ? files::Ending::MoreLines
+                           : o == Outcome::Lose ? files::Ending::FewerLines
+                                                : files::Ending::SameLines);
+}
 
 // The twelve lines by their numbers: diagonals 1 and 2, rows 3 to 7, columns 8 to 12,
 // each group from the middle outward. Worked out from rows and columns here, not taken
@@ -117,9 +111,9 @@ std::string ReadFile(const std::string& path) { return ReadFileIfThere(path).val
 // The counters of one section of the record file as the game writes it ("[MODE0]", then
 // lines "KEY=value", CR LF); -1 for a key that is not there. Read with our own few
 // lines rather than the game's reader, and in one go.
-std::array<std::int32_t, 3> RecordCounters(const std::string& ini, const char* section,
-                                           const char* const (&keys)[3]) {
-  std::array<std::int32_t, 3> counters = {-1, -1, -1};
+RecordCounts RecordCounters(const std::string& ini, const char* section) {
+  RecordCounts counters;
+  counters.fill(-1);
   const std::string header = std::string("[") + section + "]\r\n";
   std::size_t at = ini.find(header);
   if (at == std::string::npos) return counters;
@@ -129,9 +123,9 @@ std::array<std::int32_t, 3> RecordCounters(const std::string& ini, const char* s
     if (end == std::string::npos) end = ini.size();
     const std::string_view line = std::string_view(ini).substr(at, end - at);
     const std::size_t eq = line.find('=');
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < files::kOutcomeCount; ++k) {
       std::int32_t v = 0;
-      if (eq != std::string_view::npos && line.substr(0, eq) == keys[k]) {
+      if (eq != std::string_view::npos && line.substr(0, eq) == files::kOutcomes[k].key) {
         auto [p, ec] = std::from_chars(line.data() + eq + 1, line.data() + line.size(), v);
         counters[static_cast<std::size_t>(k)] =
             ec == std::errc() && p == line.data() + line.size() ? v : -2;
@@ -476,33 +470,33 @@ void TSimulator::CheckGame(GameResult& result) {
 
   // The outcome: by the counts alone, in the notice, the log, the record and on screen.
   const Outcome outcome = yours > pcs ? Outcome::Win : yours < pcs ? Outcome::Lose : Outcome::Draw;
-  const OutcomeTexts& t = kOutcomeTexts[static_cast<int>(outcome)];
+  const int row = OutcomeRow(outcome);
+  if (row < 0) Fail(std::string("no row of the outcome table counts a ") + OutcomeName(outcome));
+  const files::GameOutcome& t = files::kOutcomes[row];
   if (lastQuestion_ != b.PlayerName + t.notice || lastComment_ != t.comment)
     Fail("the notice reads \"" + lastQuestion_ + "\" for a " + OutcomeName(outcome));
-  if (lines[endLine] != t.logLine || lines[endLine + 1] != "終了")
+  if (lines[endLine] != t.log_line || lines[endLine + 1] != "終了")
     Fail("the log ends \"" + std::string(lines[endLine]) + "\", \"" +
          std::string(lines[endLine + 1]) + "\" for a " + OutcomeName(outcome));
 
-  std::array<std::int32_t, 3>& expected = record_[static_cast<std::size_t>(setup_.mode)];
-  ++expected[static_cast<std::size_t>(outcome)];
-  static constexpr const char* kKeys[3] = {kOutcomeTexts[0].key, kOutcomeTexts[1].key,
-                                           kOutcomeTexts[2].key};
+  RecordCounts& expected = record_[static_cast<std::size_t>(setup_.mode)];
+  ++expected[static_cast<std::size_t>(row)];
   const std::optional<std::string> ini = ReadFileIfThere(iniPath_);
   if (!ini) Fail("record file missing: " + iniPath_);
-  const std::array<std::int32_t, 3> stored = RecordCounters(*ini, mode.section, kKeys);
-  for (int o = 0; o < 3; ++o) {
+  const RecordCounts stored = RecordCounters(*ini, mode.section);
+  for (int o = 0; o < files::kOutcomeCount; ++o) {
     // A key appears with the first game of its outcome.
     const std::int32_t want = expected[static_cast<std::size_t>(o)];
     if (stored[static_cast<std::size_t>(o)] != (want == 0 ? -1 : want))
-      Fail("the record's " + std::string(mode.section) + "/" + kKeys[o] + " is " +
+      Fail("the record's " + std::string(mode.section) + "/" + files::kOutcomes[o].key + " is " +
            std::to_string(stored[static_cast<std::size_t>(o)]) + ", expected " +
            std::to_string(want));
   }
-  platform::TLabel* counters[] = {&b.lblWin, &b.lblLose, &b.lblDraw};
   const std::string counter =
-      std::string(t.counterPrefix) + std::to_string(expected[static_cast<std::size_t>(outcome)]);
-  if (counters[static_cast<int>(outcome)]->Caption() != counter)
-    Fail("the counter shows \"" + counters[static_cast<int>(outcome)]->Caption() + "\"");
+      std::string(t.prefix) + std::to_string(expected[static_cast<std::size_t>(row)]);
+  if (b.lblCounter[row]->Caption() != counter)
+    Fail("the counter " + b.lblCounter[row]->Name() + " shows \"" + b.lblCounter[row]->Caption() +
+         "\"");
 
   platform::TLabel* letters[] = {&b.lblB, &b.lblI, &b.lblN, &b.lblG, &b.lblO};
   for (int k = 0; k < 5; ++k)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/outcomes.h"
 #include "platform/script/script_front_end.h"
 #include "ui/body/body.h"
 
@@ -20,6 +21,10 @@ enum class Outcome { Win, Lose, Draw };
 const char* PolicyName(Policy p);
 const char* FirstName(First f);
 const char* OutcomeName(Outcome o);
+
+// A mode's counters as the record file holds them, one per row of files/outcomes.h; -1
+// for a key that is not there.
+using RecordCounts = std::array<std::int32_t, files::kOutcomeCount>;
 
 // One game, fully determined: the seed drives both the game's random generator and the
 // player's own choices.
@@ -133,7 +138,7 @@ class TSimulator {
   bool playerFirst_ = true;
   std::array<std::string, 26> pcCard_;  // the PC's card as drawn
   std::vector<int> clicked_;
-  std::array<std::array<std::int32_t, 3>, opponent::kModeCount> record_{};  // [mode][outcome]
+  std::array<RecordCounts, opponent::kModeCount> record_{};  // [mode][outcome row]
 };
 
 // The file operations of a game with nothing else: the log begun, one append cycle per

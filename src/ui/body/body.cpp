@@ -18,6 +18,11 @@ using namespace platform;
 
 TfrmBody* frmBody = nullptr;
 
+static_assert(layout::kCounterTop + layout::kCounterPitch * (files::kOutcomeCount - 1) +
+                      layout::kCounterHeight <=
+                  layout::kClientHeight,
+              "a row added to files/outcomes.h needs room for its counter in the window");
+
 namespace {
 
 TArray<std::unique_ptr<TLabel>, 1, 25> MakeCells(TForm& form, const char* prefix) {
@@ -25,6 +30,13 @@ TArray<std::unique_ptr<TLabel>, 1, 25> MakeCells(TForm& form, const char* prefix
   for (int n = 1; n <= 25; ++n)
     cells[n] = std::make_unique<TLabel>(form, prefix + std::to_string(n));
   return cells;
+}
+
+TArray<std::unique_ptr<TLabel>, 0, files::kOutcomeCount - 1> MakeCounters(TForm& form) {
+  TArray<std::unique_ptr<TLabel>, 0, files::kOutcomeCount - 1> counters;
+  for (int k = 0; k < files::kOutcomeCount; ++k)
+    counters[k] = std::make_unique<TLabel>(form, files::kOutcomes[k].counter);
+  return counters;
 }
 
 TFont MakeFont(const layout::FontLook& look) {
@@ -79,9 +91,7 @@ TfrmBody::TfrmBody()
       lblHide(*this, "lblHide"),
       btnEnd(*this, "btnEnd"),
       btnAuto(*this, "btnAuto"),
-      lblWin(*this, "lblWin"),
-      lblLose(*this, "lblLose"),
-      lblDraw(*this, "lblDraw"),
+      lblCounter(MakeCounters(*this)),
       lblYourName(*this, "lblYourName"),
       lblPCName(*this, "lblPCName"),
       lblMode(*this, "lblMode"),
@@ -106,6 +116,8 @@ TfrmBody::TfrmBody()
     lblPPos[n]->OnClick = [this, n] { lblPosClick(n); };
   }
   for (const auto& entry : layout::kControls) ApplyEntry(*FindControl(entry.name), entry);
+  for (int k = 0; k < files::kOutcomeCount; ++k)
+    ApplyEntry(*lblCounter[k], layout::CounterEntry(files::kOutcomes[k].counter, k));
   std::vector<std::string> items;
   for (const auto& mode : opponent::kModes) items.push_back(mode.item);
   rdgMode.SetItems(items);
@@ -187,18 +199,16 @@ void TfrmBody::ShowStartingRecord(const TIniFile& ini) {
   lblYourName.SetCaption(PlayerName + "さん");
   lblPCName.SetCaption("短絡的思考知能");
   lblMode.SetCaption(opponent::kModes[0].heading);
-  ShowRecord(record.Win, record.Lose, record.Draw);
+  ShowRecord(record);
 }
 
-void TfrmBody::ShowRecord(int win, int lose, int draw) {
-  ShowCounter(0, win);
-  ShowCounter(1, lose);
-  ShowCounter(2, draw);
+void TfrmBody::ShowRecord(const files::TRecord& record) {
+  for (int k = 0; k < files::kOutcomeCount; ++k)
+    ShowCounter(k, record[static_cast<std::size_t>(k)]);
 }
 
-void TfrmBody::ShowCounter(int counter, int count) {
-  TLabel* labels[] = {&lblWin, &lblLose, &lblDraw};
-  labels[counter]->SetCaption(layout::kCounterPrefixes[counter] + std::to_string(count));
+void TfrmBody::ShowCounter(int outcome, int count) {
+  lblCounter[outcome]->SetCaption(files::kOutcomes[outcome].prefix + std::to_string(count));
 }
 
 void TfrmBody::rdgModeClick() {
@@ -207,7 +217,7 @@ void TfrmBody::rdgModeClick() {
   const files::TRecord record = files::ReadRecord(ini, mode);
   if (const opponent::ThinkingMode* row = opponent::FindMode(mode))
     lblMode.SetCaption(row->heading);
-  ShowRecord(record.Win, record.Lose, record.Draw);
+  ShowRecord(record);
 }
 
 void TfrmBody::btnEndClick() {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "files/outcomes.h"
+#include "files/record_file.h"
 #include "opponent/opponent.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
@@ -37,9 +39,9 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   TLabel lblHide;
   TButton btnEnd;
   TButton btnAuto;
-  TLabel lblWin;
-  TLabel lblLose;
-  TLabel lblDraw;
+  // The record's counters, one per outcome of files/outcomes.h and named there (lblWin,
+  // lblLose, lblDraw).
+  TArray<std::unique_ptr<TLabel>, 0, files::kOutcomeCount - 1> lblCounter;
   TLabel lblYourName;
   TLabel lblPCName;
   TLabel lblMode;
@@ -127,9 +129,9 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void PrepareFields();
   std::string AskName(const std::string& offered);
   void ShowStartingRecord(const platform::TIniFile& ini);
-  void ShowRecord(int win, int lose, int draw);
-  // One counter label: 0 lblWin, 1 lblLose, 2 lblDraw.
-  void ShowCounter(int counter, int count);
+  void ShowRecord(const files::TRecord& record);
+  // The counter of outcome row `outcome`.
+  void ShowCounter(int outcome, int count);
   // Where FormIdle last put the focus, so it moves the focus only when the game moves
   // on, never while the player chooses a mode or walks the buttons.
   platform::TControl* next_step_ = nullptr;

@@ -38,10 +38,6 @@ struct ControlEntry {
   bool auto_size;
 };
 
-// The record's counters lblWin, lblLose and lblDraw: each caption is its prefix and the
-// count.
-inline constexpr const char* kCounterPrefixes[] = {"勝ち乗り数：", "負け負け数：", "引き分け数："};
-
 inline constexpr int kClientWidth = 688;
 inline constexpr int kClientHeight = 426;
 
@@ -57,7 +53,7 @@ using enum Kind;
 using enum TAlignment;
 inline constexpr bool kShown = true, kHidden = false, kEnabled = true, kDisabled = false;
 
-// Everything but the cells, in creation order.
+// Everything but the cells and the record's counters, in creation order.
 // clang-format off
 inline constexpr ControlEntry kControls[] = {
     // name          kind    left top  w    h    caption            font              fill            visible  enabled    tab alignment      auto
@@ -68,9 +64,7 @@ inline constexpr ControlEntry kControls[] = {
     {"lblHide",     Label,  440, 48, 209, 209, "見せないよ",    kWindowFont,      platform::clWhite, kHidden, kEnabled, -1, taCenter,     false},
     {"btnEnd",      Button, 264, 192, 137, 33, "証拠隠滅",      kButtonFont,      kNoFill,        kShown,  kEnabled,  4,  taCenter,      false},
     {"btnAuto",     Button, 24, 272, 89, 33,   "お～と",        kWindowFont,      kNoFill,        kShown,  kEnabled,  5,  taCenter,      false},
-    {"lblWin",      Label,  464, 304, 0, 19,   "",              kWindowFont,      kNoFill,        kShown,  kEnabled, -1,  taLeftJustify, true},
-    {"lblLose",     Label,  464, 336, 0, 19,   "",              kWindowFont,      kNoFill,        kShown,  kEnabled, -1,  taLeftJustify, true},
-    {"lblDraw",     Label,  464, 368, 0, 19,   "",              kWindowFont,      kNoFill,        kShown,  kEnabled, -1,  taLeftJustify, true},
+    // here the record's counters, made from the outcome table: CounterEntry below
     {"lblYourName", Label,  24, 24, 0, 19,     "",              kWindowFont,      kNoFill,        kShown,  kEnabled, -1,  taLeftJustify, true},
     {"lblPCName",   Label,  448, 24, 0, 19,    "",              kWindowFont,      kNoFill,        kShown,  kEnabled, -1,  taLeftJustify, true},
     {"lblMode",     Label,  635, 272, 0, 19,   "",              kWindowFont,      kNoFill,        kShown,  kEnabled, -1,  taRightJustify, true},
@@ -80,6 +74,16 @@ inline constexpr ControlEntry kControls[] = {
     {"lblG",        Label,  112, 336, 0, 40,   "G", LetterFont(platform::clWhite), kNoFill,        kHidden, kEnabled, -1,  taLeftJustify, true},
     {"lblO",        Label,  144, 336, 0, 40,   "O", LetterFont(platform::clOlive), kNoFill,        kHidden, kEnabled, -1,  taLeftJustify, true},
 };
+// clang-format on
+
+// The record's counters, one per row of files/outcomes.h from the top, created after
+// btnAuto; each caption is its prefix and the count. They must fit in the window.
+inline constexpr int kCounterLeft = 464, kCounterTop = 304, kCounterPitch = 32, kCounterHeight = 19;
+// clang-format off
+constexpr ControlEntry CounterEntry(const char* name, int row) {
+  return {name, Label, kCounterLeft, kCounterTop + kCounterPitch * row, 0, kCounterHeight, "",
+          kWindowFont, kNoFill, kShown, kEnabled, -1, taLeftJustify, true};
+}
 // clang-format on
 
 // The keyboard cursor over the player's card: the card's area with room for the focus

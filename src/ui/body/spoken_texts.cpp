@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "files/outcomes.h"
 #include "platform/toolkit/application.h"
 #include "ui/body/body.h"
 
@@ -19,9 +20,6 @@ inline constexpr char kCovered[] = "伏せてあります";
 inline constexpr char kEmpty[] = "空き";
 inline constexpr char kMarked[] = "マーク済み";
 inline constexpr char kLinesComplete[] = "揃った列：";
-
-// The counters' captions are playful; said aloud they name their outcome plainly.
-inline constexpr const char* kRecordWords[] = {"勝ち", "負け", "引き分け"};
 
 std::string Place(const char* card, int n) {
   return std::string(card) + " " + std::to_string((n - 1) / 5 + 1) + "行" +
@@ -42,11 +40,9 @@ void DescribeCell(TLabel& cell, const char* card, int n, bool covered) {
   cell.SetAccessibleChecked(true, marked);
 }
 
-// The number after the counter's prefix ("勝ち乗り数：3" gives "3").
-std::string CounterValue(const std::string& caption) {
-  const std::string colon = "：";
-  const auto at = caption.find(colon);
-  return at == std::string::npos ? caption : caption.substr(at + colon.size());
+// What follows the counter's prefix: the count ("勝ち乗り数：3" gives "3").
+std::string CounterValue(const std::string& caption, const std::string& prefix) {
+  return caption.starts_with(prefix) ? caption.substr(prefix.size()) : caption;
 }
 
 }  // namespace
@@ -68,10 +64,11 @@ void TfrmBody::DescribeForAssistiveTech() {
     l->SetAccessibleDescription(l->Caption());
   }
 
-  TLabel* counters[] = {&lblWin, &lblLose, &lblDraw};
-  for (int k = 0; k < 3; ++k) {
-    counters[k]->SetAccessibleName(lblMode.Caption() + " " + kRecordWords[k] + "：" +
-                                   CounterValue(counters[k]->Caption()));
+  // The counters' captions are playful; said aloud they name their outcome plainly.
+  for (int k = 0; k < files::kOutcomeCount; ++k) {
+    const files::GameOutcome& row = files::kOutcomes[k];
+    lblCounter[k]->SetAccessibleName(lblMode.Caption() + " " + row.word + "：" +
+                                     CounterValue(lblCounter[k]->Caption(), row.prefix));
   }
   lblMode.SetAccessibleDescription("選んだ思考モードの戦績");
   lblYourName.SetAccessibleDescription("あなたの名前");
