@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The link graph says what the includes say: every library of src/CMakeLists.txt links
-exactly the game libraries its own files include, no more and no fewer.
+exactly the game libraries its own files include, no more and no fewer. A front end's
+folder src/platform/NAME is the library bingo_NAME, found without being named here; a
+folder of sources that belongs to no library fails.
 
 usage: check_layers.py SRC_DIR
 """
@@ -8,13 +10,11 @@ import os
 import re
 import sys
 
-# Which folder of src each game library is built from.
+# Which folder of src each game library is built from; the front ends are added from
+# src/platform below.
 FOLDERS = {
     "bingo_system": ["platform/system"],
     "bingo_toolkit": ["platform/toolkit"],
-    "bingo_script": ["platform/script"],
-    "bingo_qt": ["platform/qt"],
-    "bingo_win32": ["platform/win32"],
     "bingo_board": ["board"],
     "bingo_opponent": ["opponent"],
     "bingo_files": ["files"],
@@ -31,6 +31,10 @@ def library_of(path):
 
 def main():
     src = sys.argv[1]
+    for name in sorted(os.listdir(os.path.join(src, "platform"))):
+        folder = "platform/" + name
+        if os.path.isdir(os.path.join(src, folder)) and library_of(folder) is None:
+            FOLDERS["bingo_" + name] = [folder]
     cmake = open(os.path.join(src, "CMakeLists.txt")).read()
     links = {}
     for m in re.finditer(r"target_link_libraries\((bingo_\w+)\s+PUBLIC\s+([^)]*)\)", cmake):
@@ -48,6 +52,11 @@ def main():
                         if other and other != lib:
                             includes[lib].add(other)
     failures = []
+    for root, _, names in os.walk(src):
+        folder = os.path.relpath(root, src)
+        if folder != "." and library_of(folder) is None and any(
+                n.endswith((".cpp", ".h")) for n in names):
+            failures.append(f"src/{folder} belongs to no library of check_layers.py")
     for lib in FOLDERS:
         linked = links.get(lib, set())
         if linked != includes[lib]:

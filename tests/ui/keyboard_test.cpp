@@ -104,6 +104,23 @@ TEST_F(KeyboardTest, TabWalksTheButtonsAndEndsOnTheCard) {
   EXPECT_EQ(Focused(), "rdgMode");
 }
 
+// "key <control> K" is K pressed with that control focused, through the one keyboard
+// model: the radio group, the card's cursor and Tab as much as a button or the field.
+TEST_F(KeyboardTest, AKeyNamingAControlFocusesItAndGoesThroughTheKeyboardModel) {
+  auto& b = Launch({"key edtName Enter"});
+  Do("key rdgMode Down");
+  EXPECT_EQ(b.rdgMode.ItemIndex(), 1);
+  EXPECT_EQ(Focused(), "rdgMode");
+  Do("key crsCard Right");
+  Do("key crsCard Enter");
+  EXPECT_EQ(b.lblPos[2]->Caption(), "1");
+  EXPECT_EQ(Focused(), "crsCard");
+  Do("key btnAuto Tab");  // the card comes after お～と
+  EXPECT_EQ(Focused(), "crsCard");
+  Do("key btnClear Space", {"key btnLeft Enter"});  // クリアするよ？ うん
+  EXPECT_EQ(b.lblPos[2]->Caption(), "");
+}
+
 TEST_F(KeyboardTest, AWholeGameByKeysAloneLogsAsTheMouseDoes) {
   Launch({"key frmSub Enter"});
   PlayByKeys(RowByRow());

@@ -201,19 +201,14 @@ void TScriptFrontEnd::ApplyTo(TForm& form, const ScriptAction& a) {
       break;
     }
     case Kind::Key: {
+      // The control takes the focus, as a person's click or Tab gives it, and the key
+      // goes through the keyboard model every front end shares, as "key <form>" does.
       if (!c->CanFocus()) Fail(a, a.control + " takes no keys");
       if (form.ActiveControl() != c) {
         form.SetActiveControl(c);
         if (auto* e = dynamic_cast<TEdit*>(c)) e->SelectAll();
       }
-      if (auto* b = dynamic_cast<TButton*>(c)) {
-        // Enter and Space press a focused button; Escape does nothing, as no button is
-        // a cancel button.
-        if (a.key == VK_RETURN || a.key == VK_SPACE) Application().Dispatch([b] { b->Click(); });
-      } else if (auto* e = dynamic_cast<TEdit*>(c)) {
-        Application().Dispatch([e, k = a.key, s = a.shift] { e->KeyDown(k, s); });
-        if (a.key == VK_BACK) e->Backspace();
-      }
+      Application().Dispatch([&form, k = a.key, s = a.shift] { form.KeyDown(k, s); });
       break;
     }
     default:
