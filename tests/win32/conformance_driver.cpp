@@ -1,13 +1,12 @@
 // The Win32 front end under the front-end conformance tests: the mouse and key messages
 // the system would send, posted to the window under the point or with the focus, the
 // close box's system command, the windows' own drawing and their text.
-#include "conformance/front_end_conformance.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 
+#include "conformance/front_end_conformance.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/win32_front_end.h"

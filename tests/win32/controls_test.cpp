@@ -1,5 +1,7 @@
 // The Win32 windows of the toolkit's controls, looked at as the system shows them: what
 // the front-end contract leaves to each front end's own means.
+#include "platform/toolkit/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/cell_cursor.h"
-#include "platform/toolkit/controls.h"
 #include "platform/win32/win32_front_end.h"
 #include "platform/win32/windows_api.h"
 #include "win32/window_checks.h"

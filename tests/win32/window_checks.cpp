@@ -101,8 +101,7 @@ Picture Render(HWND window) {
   HBRUSH unpainted = ::CreateSolidBrush(kUnpainted);
   ::FillRect(dc, &r, unpainted);
   ::DeleteObject(unpainted);
-  ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
-                 PRF_CLIENT | PRF_ERASEBKGND);
+  ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
   ::GdiFlush();
   const auto* px = static_cast<const DWORD*>(bits);
   p.pixels.reserve(static_cast<std::size_t>(p.width * p.height));
