@@ -329,7 +329,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        kNameChange, std::nullopt, NoError(),
        [](const Unprivileged& t, const char* what) {
          EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
-         EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini", kStrangersTemporary})) << what;
+         EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName, kStrangersTemporary})) << what;
        }},
       {"record link of the player's own in a shared directory",
        [](Unprivileged& t) {
