@@ -28,16 +28,16 @@ void TOpponent::BaseStep(bool completing) {
   if (rowsOut && colsOut) return;
   if (completing) {
     if (rowsOut)
-      CompletingStepOnColumn();
+      CompletingStepOn(/*column=*/true);
     else if (colsOut)
-      CompletingStepOnRow();
+      CompletingStepOn(/*column=*/false);
     else
       CompletingStep();
   } else {
     if (rowsOut)
-      BuildingStepOnColumn();
+      BuildingStepOn(/*column=*/true);
     else if (colsOut)
-      BuildingStepOnRow();
+      BuildingStepOn(/*column=*/false);
     else
       BuildingStep();
   }
@@ -136,82 +136,54 @@ void TOpponent::AdvanceStep(int row, int col) {
     ++RowCursor;
 }
 
-// The rows have run out: the step works on the column at its cursor, which stays the
-// best line left to the PC. Its crossings are tried with the rows in their ranked order.
-void TOpponent::BuildingStepOnColumn() {
-  const int c = ColOrder[ColCursor];
-  // A column with 4 or 5 marked cells is passed over.
-  if (Tally(c) >= 4) {
-    ++ColCursor;
-    return;
+// One kind of line has run out: the step works on the line of the other kind at its
+// cursor (a column when `column`, else a row), which stays the best line left to the PC.
+// Its crossings are tried with the lines of the first kind in their ranked order.
+void TOpponent::BuildingStepOn(bool column) {
+  int& cursor = column ? ColCursor : RowCursor;
+  const int line = (column ? ColOrder : RowOrder)[cursor];
+  const TArray<int, 1, 5>& others = column ? RowOrder : ColOrder;
+  // A line with 4 or 5 marked cells is passed over, and so are such lines it crosses, so
+  // nothing gets completed here either.
+  if (Tally(line) < 4) {
+    for (int i = 1; i <= 5; ++i) {
+      const int other = others[i];
+      if (Tally(other) >= 4) continue;
+      if (column)
+        TryCrossing(other, line);
+      else
+        TryCrossing(line, other);
+    }
   }
-  // Rows with 4 or 5 marked cells are passed over, so nothing gets completed here either.
-  for (int i = 1; i <= 5; ++i) {
-    const int r = RowOrder[i];
-    if (Tally(r) < 4) TryCrossing(r, c);
-  }
-  ++ColCursor;
+  ++cursor;
 }
 
-// The columns have run out: the same with the row at its cursor.
-void TOpponent::BuildingStepOnRow() {
-  const int r = RowOrder[RowCursor];
-  if (Tally(r) >= 4) {
-    ++RowCursor;
-    return;
-  }
-  for (int i = 1; i <= 5; ++i) {
-    const int c = ColOrder[i];
-    if (Tally(c) < 4) TryCrossing(r, c);
-  }
-  ++RowCursor;
-}
-
-// The rows have run out: the completing rules that need no row, in their order; where
-// nothing is to be finished the column cursor moves on.
-void TOpponent::CompletingStepOnColumn() {
-  const int c = ColOrder[ColCursor];
+// The same when completing: the rules that need only the line at the cursor, in their
+// order; where nothing is to be finished the cursor moves on.
+void TOpponent::CompletingStepOn(bool column) {
+  int& cursor = column ? ColCursor : RowCursor;
+  const int line = (column ? ColOrder : RowOrder)[cursor];
   const int d1 = DiagOrder[1];
   const int d2 = DiagOrder[2];
-  // The better diagonal and the column at 4: their crossing.
-  if (Tally(d1) == 4 && Tally(c) == 4 && diagonals_play_) {
-    TryCrossing(d1, c);
-    ++ColCursor;
-    return;
+  // The better diagonal and the line at 4, then the other diagonal: their crossing.
+  for (const int d : {d1, d2}) {
+    if (Tally(d) == 4 && Tally(line) == 4 && diagonals_play_) {
+      TryCrossing(d, line);
+      ++cursor;
+      return;
+    }
   }
-  // The other diagonal and the column at 4: their crossing.
-  if (Tally(d2) == 4 && Tally(c) == 4 && diagonals_play_) {
-    TryCrossing(d2, c);
-    ++ColCursor;
-    return;
+  // The line at 4 gets its missing cell.
+  if (Tally(line) == 4) {
+    if (column)
+      TakeMissingCellOfColumn(line);
+    else
+      TakeMissingCellOfRow(line);
   }
-  // The column at 4 gets its missing cell.
-  if (Tally(c) == 4) TakeMissingCellOfColumn(c);
   // A diagonal at 4 gets its missing cell.
   if (Tally(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
   if (Tally(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
-  ++ColCursor;
-}
-
-// The columns have run out: the same with the row at its cursor.
-void TOpponent::CompletingStepOnRow() {
-  const int r = RowOrder[RowCursor];
-  const int d1 = DiagOrder[1];
-  const int d2 = DiagOrder[2];
-  if (Tally(d1) == 4 && Tally(r) == 4 && diagonals_play_) {
-    TryCrossing(d1, r);
-    ++RowCursor;
-    return;
-  }
-  if (Tally(d2) == 4 && Tally(r) == 4 && diagonals_play_) {
-    TryCrossing(d2, r);
-    ++RowCursor;
-    return;
-  }
-  if (Tally(r) == 4) TakeMissingCellOfRow(r);
-  if (Tally(d1) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d1);
-  if (Tally(d2) == 4 && diagonals_play_) TakeMissingCellOfDiagonal(d2);
-  ++RowCursor;
+  ++cursor;
 }
 
 }  // namespace opponent

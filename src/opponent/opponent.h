@@ -69,10 +69,9 @@ class TOpponent : public board::TBoard {
   void BaseStep(bool completing);
   void BuildingStep();
   void CompletingStep();
-  void BuildingStepOnColumn();
-  void BuildingStepOnRow();
-  void CompletingStepOnColumn();
-  void CompletingStepOnRow();
+  // When the rows (column: true) or the columns have run out.
+  void BuildingStepOn(bool column);
+  void CompletingStepOn(bool column);
   void AdvanceStep(int row, int col);
 
   // The diagonal searches.
