@@ -133,7 +133,8 @@ class Unprivileged : public ::testing::Test {
 
   // Runs bingo-script as nobody in the game directory, with the script on its input and
   // an optional limit on the size of any file it writes.
-  Outcome RunAsNobody(const std::string& script, std::optional<rlim_t> file_size_limit) {
+  Outcome RunAsNobody(const std::string& script, std::optional<rlim_t> file_size_limit,
+                      const std::vector<std::string>& tracer = {}) {
     const std::string script_path = dir_.File("script");
     WriteBytes(script_path, script);
     int out[2];
@@ -151,10 +152,16 @@ class Unprivileged : public ::testing::Test {
         rlimit limit{*file_size_limit, *file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
-      const std::string game = Game();
-      ::execl(setpriv_.c_str(), setpriv_.c_str(), "--reuid=nobody", "--regid=nogroup",
-              "--clear-groups", "--", Program().c_str(), "--dir", game.c_str(), "--seed", "1",
-              static_cast<char*>(nullptr));
+      std::vector<std::string> args = tracer;
+      for (const std::string& arg :
+           {setpriv_, std::string("--reuid=nobody"), std::string("--regid=nogroup"),
+            std::string("--clear-groups"), std::string("--"), Program(), std::string("--dir"),
+            Game(), std::string("--seed"), std::string("1")})
+        args.push_back(arg);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     ::close(out[1]);
@@ -457,6 +464,73 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
     EXPECT_EQ(outcome.out.find("SECRET"), std::string::npos) << outcome.out;
     c.check(*this, c.what.c_str());
   }
+}
+
+// A kill just before each system call that can change the record, on each way of
+// writing it: the record is the old file or the new one, whole. A rewrite in place that
+// shrinks the file and is killed before its cut leaves the new content followed by the
+// old file's last bytes, as the README says; nothing else, and never zeros. strace kills
+// the game at the N-th such call, for every N until a run gets through.
+TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
+  const std::string strace = "/usr/bin/strace";
+  if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace to aim the kills";
+  constexpr char kGrownName[] = "Hanakosan";
+  const std::string grown =
+      std::string("[MAIN]\r\nNAME=") + kGrownName + "\r\n[MODE0]\r\nWIN=3\r\n";
+  struct Way {
+    const char* what;
+    bool in_place;
+    std::string script;
+    std::string after;
+  };
+  const Way ways[] = {
+      {"in place, shrinking", true, kNameChange, kRecordTaro},
+      {"in place, growing", true,
+       std::string("type edtName ") + kGrownName + "\nkey edtName Enter\n", grown},
+      {"beside, through a new file", false, kNameChange, kRecordTaro},
+  };
+  // Every call that changes a file or its name, and the lock.
+  const char* const kCalls[] = {"flock",  "fallocate", "write",    "pwrite64", "ftruncate", "fsync",
+                                "fchmod", "fchown",    "renameat", "rename",   "unlinkat"};
+  int kills = 0;
+  for (const Way& way : ways) {
+    const std::string old_tail =
+        std::string(kRecord).substr(std::min(way.after.size(), std::string(kRecord).size()));
+    for (const char* call : kCalls) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(way.what) + ": killed at " + call + " #" + std::to_string(n));
+        fs::remove_all(Game());
+        if (way.in_place) {
+          MakeGame(0, 0755);
+          Put(Ini(), kRecord, 0, 0, 0666);
+        } else {
+          MakeGame(nobody_, 0755);
+          Put(Ini(), kRecord, nobody_, nogroup_, 0644);
+        }
+        const std::string inject =
+            "inject=" + std::string(call) + ":signal=SIGKILL:when=" + std::to_string(n);
+        const Outcome outcome = RunAsNobody(way.script, std::nullopt,
+                                            {strace, "-f", "-qq", "-o", "/dev/null", "-e",
+                                             "trace=" + std::string(call), "-e", inject});
+        ASSERT_FALSE(outcome.timed_out) << outcome.out;
+        const std::string now = ReadBytes(Ini());
+        const bool cut_missed = way.in_place && way.after.size() < std::string(kRecord).size() &&
+                                now == way.after + old_tail;
+        EXPECT_TRUE(now == kRecord || now == way.after || cut_missed) << now;
+        // Nothing of ours but the record and, after a kill, an unfinished temporary.
+        for (const std::string& name : Listing())
+          EXPECT_TRUE(name == "Bingo.ini" || name.starts_with(".Bingo.ini.tmp-")) << name;
+        // strace reports the child's end as its own: a run that got through ends well.
+        if (outcome.out.find("error box") != std::string::npos) ADD_FAILURE() << outcome.out;
+        if (outcome.signal == 0 && outcome.out.find("Killed") == std::string::npos &&
+            now == way.after)
+          break;
+        ++kills;
+        ASSERT_LT(n, 40) << "a run never got through";
+      }
+    }
+  }
+  std::cout << kills << " kills aimed at the calls of a write\n";
 }
 
 }  // namespace
