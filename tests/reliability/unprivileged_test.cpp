@@ -14,14 +14,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/system/errors.h"
 #include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -552,6 +555,54 @@ TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
     }
   }
   std::cout << kills << " kills aimed at the calls of a write\n";
+}
+
+// A stranger swapping a link in and out of the record's place, in a folder anyone may
+// write, while the game reads and writes it: between the game's checks and its opens
+// the link can stand there, and an open that followed it would read the player's private
+// file (and a write would copy it into the record the stranger can read). Every open
+// refuses a link and compares what it opened with what it checked, so nothing of the
+// private file ever shows. Run in this process: the stranger is whoever owns the link.
+TEST_F(Unprivileged, ALinkSwappedInDuringReadsAndWritesIsNeverFollowed) {
+  MakeGame(0, 01777);
+  const std::string secret = dir_.File("private");
+  WriteBytes(secret, kSecret);
+  ::chmod(secret.c_str(), 0600);
+  const std::string link = Game() + "/link", away = Game() + "/away";
+  std::atomic<bool> running = true;
+  std::atomic<int> swaps = 0, leaks = 0;
+  std::thread stranger([&] {
+    while (running) {
+      fs::create_symlink(secret, link);
+      ::lchown(link.c_str(), kStranger, kStranger);
+      ::rename(link.c_str(), Ini().c_str());
+      ::rename(Ini().c_str(), away.c_str());
+      // Whatever the game left in the record's place must hold nothing of the secret.
+      if (!fs::is_symlink(away) && fs::exists(away) &&
+          ReadBytes(away).find("SECRET") != std::string::npos)
+        ++leaks;
+      fs::remove(away);
+      ++swaps;
+    }
+  });
+  int writes = 0, reads = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    platform::TIniFile ini(Ini());
+    if (ini.ReadString("MAIN", "NAME", "") == "SECRET") ++leaks;
+    ++reads;
+    try {
+      ini.WriteString("MODE0", "WIN", std::to_string(writes));
+    } catch (const platform::EIniFileException&) {
+    }
+    ++writes;
+  }
+  running = false;
+  stranger.join();
+  EXPECT_EQ(leaks, 0);
+  EXPECT_EQ(ReadBytes(secret), kSecret);
+  std::cout << swaps << " swaps, " << reads << " reads, " << writes << " writes, " << leaks
+            << " leaks\n";
 }
 
 }  // namespace
