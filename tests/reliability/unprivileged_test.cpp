@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "files/game_log.h"
+#include "files/record_file.h"
 #include "platform/system/errors.h"
 #include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
@@ -109,8 +111,8 @@ class Unprivileged : public ::testing::Test {
   std::string Game() const { return dir_.File("game"); }
   std::string Home() const { return dir_.File("home"); }
   std::string Diary() const { return dir_.File("home/diary"); }
-  std::string Ini() const { return Game() + "/Bingo.ini"; }
-  std::string Log() const { return Game() + "/bingo.log"; }
+  std::string Ini() const { return Game() + "/" + files::kRecordFileName; }
+  std::string Log() const { return Game() + "/" + files::kLogFileName; }
 
   static void Own(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
     ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
@@ -218,12 +220,12 @@ struct Case {
 // The record, unchanged, with the owner and mode it was given.
 void RecordUnchanged(const Unprivileged& t, const char* what) {
   EXPECT_EQ(ReadBytes(t.Ini()), kRecord) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
 
 void RecordHasNewName(const Unprivileged& t, const char* what) {
   EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
 
 // Where a stranger may put things beside the record: a folder anyone may write, with
@@ -348,7 +350,8 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
      kNameChange, std::nullopt, NoError(),
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
-       EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini", kStrangersTemporary})) << what;
+       EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName, kStrangersTemporary}))
+           << what;
      }},
     {"record link of the player's own in a shared directory",
      [](Unprivileged& t) {
@@ -385,7 +388,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
      kNameChange, 512, IniError("File too large"),
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
-       EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+       EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
      }},
     {"size limit at the record's write in place",
      [](Unprivileged& t) {
@@ -543,7 +546,9 @@ TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
         EXPECT_TRUE(now == kRecord || now == way.after || cut_missed) << now;
         // Nothing of ours but the record and, after a kill, an unfinished temporary.
         for (const std::string& name : Listing())
-          EXPECT_TRUE(name == "Bingo.ini" || name.starts_with(".Bingo.ini.tmp-")) << name;
+          EXPECT_TRUE(name == files::kRecordFileName ||
+                      name.starts_with(std::string(".") + files::kRecordFileName + ".tmp-"))
+              << name;
         // strace reports the child's end as its own: a run that got through ends well.
         if (outcome.out.find("error box") != std::string::npos) ADD_FAILURE() << outcome.out;
         if (outcome.signal == 0 && outcome.out.find("Killed") == std::string::npos &&

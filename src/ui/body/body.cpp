@@ -178,6 +178,7 @@ std::string TfrmBody::AskName(const std::string& offered) {
   dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
   dialog.btnCenter.SetCaption("進むよ");
   dialog.edtName.SetText(offered);
+  dialog.edtName.SetAccessibleName("あなたの名前");
   dialog.SetLayout(TSubLayout::Name);
   // However the dialog is closed, the name is what stands in the field.
   dialog.ShowModal();
