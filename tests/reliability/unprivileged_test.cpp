@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "files/game_log.h"
+#include "files/record_file.h"
 #include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -98,8 +100,8 @@ class Unprivileged : public ::testing::Test {
   std::string Game() const { return dir_.File("game"); }
   std::string Home() const { return dir_.File("home"); }
   std::string Diary() const { return dir_.File("home/diary"); }
-  std::string Ini() const { return Game() + "/Bingo.ini"; }
-  std::string Log() const { return Game() + "/bingo.log"; }
+  std::string Ini() const { return Game() + "/" + files::kRecordFileName; }
+  std::string Log() const { return Game() + "/" + files::kLogFileName; }
 
   static void Own(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
     ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
@@ -192,13 +194,13 @@ struct Case {
 // The record, unchanged, with the owner and mode it was given.
 void RecordUnchanged(const Unprivileged& t, const char* what) {
   EXPECT_EQ(ReadBytes(t.Ini()), kRecord) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
 
 void RecordHasNewName(const Unprivileged& t, const char* what) {
   EXPECT_EQ(platform::TIniFile(t.Ini()).ReadString("MAIN", "NAME", ""), "Taro") << what;
   EXPECT_EQ(platform::TIniFile(t.Ini()).ReadInteger("MODE0", "WIN", 0), 3) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
 
 void DiaryUnchanged(const Unprivileged& t, const char* what) {
@@ -319,7 +321,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        kNameChange, 512, IniError("File too large"),
        [](const Unprivileged& t, const char* what) {
          EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
-         EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+         EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
        }},
       {"size limit at the record's write in place",
        [](Unprivileged& t) {

@@ -14,14 +14,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from real_window_test import Display, Game  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import real_window  # noqa: E402
+from real_window import LOG_FILE, RECORD_FILE, Display, Game, cell_centre  # noqa: E402
 
 APP_ID = "org.bingo5x5.NumberBingo"
-RECORD_FILE = os.environ.get("BINGO_RECORD_FILE", "Bingo.ini")
-LOG_FILE = os.environ.get("BINGO_LOG_FILE", "bingo.log")
 SHORTCUT = "数字ビンゴ.lnk"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + APP_ID
 INSTALLED = ["LICENSE.txt", "README.txt", "bingo.exe", "uninstall.exe"]
@@ -36,14 +34,6 @@ def wine(env, wine_run, *args, timeout=180):
         out.seek(0)
         done.stdout = out.read()
     return done
-
-
-def wait_for(condition, what, timeout=60):
-    end = time.time() + timeout
-    while not condition():
-        if time.time() > end:
-            raise AssertionError("timed out waiting: " + what)
-        time.sleep(0.2)
 
 
 class InstalledGame:
@@ -65,6 +55,9 @@ class InstalledGame:
         return 0
 
     def kill(self):
+        pass
+
+    def wait(self):
         pass
 
 
@@ -111,30 +104,20 @@ def main():
 
         # Started the way a player starts it: from the Start menu's shortcut.
         game = Game.__new__(Game)
-        game.env, game.shots = env, None
+        game.display, game.env, game.shots, game.seen_window = display, env, None, False
         started = wine(env, wine_run, "start", "/unix", shortcut)
         assert started.returncode == 0, started
         game.proc = InstalledGame(program)
-        dialog = game.wait_window(361, 180, timeout=120)
-        time.sleep(1.0)
-        game.type(dialog, "Installed")
-        game.key(dialog, "Return")
-        main_window = game.wait_window(688, 426)
-        time.sleep(0.5)
-        game.click(main_window, 24 + 44, 272 + 16)  # お～と
-        game.answer_dialog()  # うん
-        game.click(main_window, 264 + 68, 136 + 16)  # 始めるよ！
-        game.answer_dialog()  # 開始するよ？ うん
-        game.answer_dialog()  # 先っ！
-        game.click(main_window, 24 + 16, 56 + 16)  # the first call
-        time.sleep(0.5)
+        main_window = game.enter_name("Installed")
+        game.start_game(main_window)
+        game.click(main_window, cell_centre(1))  # the first call
         game.key(main_window, "alt+F4")
-        wait_for(lambda: game.proc.poll() is not None, "the game ended by its close box")
+        game.wait_until("the game ended by its close box", lambda: game.proc.poll() is not None)
 
         assert sorted(os.listdir(data)) == sorted([RECORD_FILE, LOG_FILE]), os.listdir(data)
         record = open(os.path.join(data, RECORD_FILE), "rb").read().decode("cp932")
         assert "NAME=Installed\r\n" in record, record
-        log = open(os.path.join(data, LOG_FILE), "rb").read().decode("cp932").split("\r\n")
+        log = real_window.read_log(data)
         assert log[0] == "Installedさん\u3000Start!" and log[3].startswith("You:1-"), log
         assert sorted(os.listdir(program)) == before, "the game wrote beside its executable"
 
@@ -142,7 +125,7 @@ def main():
         # itself away and returns at once: wait for the program's folder to go.
         result = wine(env, wine_run, os.path.join(program, "uninstall.exe"), "/S")
         assert result.returncode == 0, result
-        wait_for(lambda: not os.path.exists(program), "the program's folder removed")
+        game.wait_until("the program's folder removed", lambda: not os.path.exists(program))
         assert not os.path.exists(shortcut), os.listdir(start_menu)
         assert registry_value(env, wine_run, "UninstallString") is None
         assert sorted(os.listdir(data)) == sorted([RECORD_FILE, LOG_FILE]), "the record went"

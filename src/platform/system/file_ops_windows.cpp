@@ -43,23 +43,9 @@ FailureKind KindOf(DWORD code) {
   }
 }
 
-// The system's text for a code, in the system's language, without its closing line end.
-std::string SystemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
-  if (buffer) ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-    text.pop_back();
-  if (text.empty()) return "System error " + std::to_string(code);
-  return wide::ToUtf8(text);
-}
-
 [[noreturn]] void Fail(DWORD code, const char* reason = nullptr) {
   throw EFileOperation(static_cast<int>(code), KindOf(code),
-                       reason != nullptr ? reason : SystemMessage(code));
+                       reason != nullptr ? reason : wide::SystemMessage(code));
 }
 
 [[noreturn]] void FailLast() { Fail(::GetLastError()); }
