@@ -1,6 +1,7 @@
-// bingo-script playing whole games, killed with SIGKILL at random moments, and two copies
-// of it playing in one directory at once: the record file is always a whole file, one
-// of those the games could have left, and its counters only grow by games that ended.
+// bingo-script playing whole games, killed with SIGKILL at random moments, and two or
+// four copies of it playing in one directory at once (beside the program, and as
+// "nobody" on a shared install): the record file is always a whole file, one of those
+// the games could have left, and its counters only grow by games that ended.
 //
 // BINGO_KILL_COUNT sets the number of kills (default 150), BINGO_TWIN_ROUNDS the rounds
 // of copies at once (default 10).
