@@ -89,6 +89,7 @@ struct Outcome {
 struct RunAs {
   std::string setpriv;  // empty: as this process's user
   std::string user, group;
+  std::string program;  // a copy of bingo-script that user may run
 };
 
 class Child {
@@ -109,7 +110,7 @@ class Child {
       if (!as.setpriv.empty()) {
         const std::string reuid = "--reuid=" + as.user, regid = "--regid=" + as.group;
         ::execl(as.setpriv.c_str(), as.setpriv.c_str(), reuid.c_str(), regid.c_str(),
-                "--clear-groups", "--", BINGO_SCRIPT, "--dir", dir.c_str(), "--seed",
+                "--clear-groups", "--", as.program.c_str(), "--dir", dir.c_str(), "--seed",
                 seed_text.c_str(), script.c_str(), static_cast<char*>(nullptr));
       }
       ::execl(BINGO_SCRIPT, BINGO_SCRIPT, "--dir", dir.c_str(), "--seed", seed_text.c_str(),
@@ -555,7 +556,11 @@ TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
         std::ofstream(dir.File(name));
         ::chmod(dir.File(name).c_str(), 0666);
       }
-      as = RunAs{*setpriv, "nobody", "nogroup"};
+      // A copy the user may run, wherever the build lies.
+      const std::string program = folder_->File("bingo-script");
+      if (!fs::exists(program)) fs::copy_file(BINGO_SCRIPT, program);
+      ::chmod(program.c_str(), 0755);
+      as = RunAs{*setpriv, "nobody", "nogroup", program};
     }
     Counters counters = ReadCounters(ini_path);
     int looks = 0, damaged = 0;
