@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/forms.h"
@@ -20,6 +22,9 @@ class Driver {
   virtual void Click(platform::TForm& form, const std::string& name) = 0;
   // A click on the close box of `form`.
   virtual void CloseBox(platform::TForm& form) = 0;
+  // What the front end has told assistive technology so far, in order; nothing where
+  // it cannot tell it yet (the Win32 front end has no announcements).
+  virtual std::optional<std::vector<std::string>> Announced() { return std::nullopt; }
 };
 
 // Each test executable that runs the conformance tests defines this for its front end.

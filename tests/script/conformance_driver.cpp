@@ -11,6 +11,7 @@ class ScriptDriver : public Driver {
   platform::TFrontEnd& FrontEnd() override { return fe_; }
   void Click(platform::TForm&, const std::string& name) override { fe_.Queue("click " + name); }
   void CloseBox(platform::TForm&) override { fe_.Queue("close"); }
+  std::optional<std::vector<std::string>> Announced() override { return fe_.Announcements(); }
 
  private:
   platform::script::TScriptFrontEnd fe_;
