@@ -202,14 +202,20 @@ def main():
 
         # The calls, in the log's order: the player's confirmed, the PC's with the place
         # of its number on the player's card (1 to 25 in reading order).
-        expected = []
+        expected, called = [], set()
         for line in log:
-            if line.startswith("You:"):
-                expected.append(line.split("-")[1] + " を呼びました")
-            elif line.startswith("PC:"):
+            if line.startswith(("You:", "PC:")):
                 n = int(line.split("-")[1])
-                expected.append(f"PCが呼んだ数：{n} {spot(n)}")
-        heard = [e for s in play for e in expected if e in s]
+                if line.startswith("PC:"):
+                    expected.append(f"PCが呼んだ数：{n} {spot(n)}")
+                elif n in called:
+                    expected.append(f"{n} は呼んであります")  # the call did nothing
+                else:
+                    expected.append(f"{n} を呼びました")
+                called.add(n)
+        # Orca says a notification as "notification TEXT."
+        texts = [re.sub(r"^notification ", "", s).rstrip(". ") for s in play]
+        heard = [t for t in texts if t in expected]
         # Each expected text in order, as a subsequence of what was heard.
         at = 0
         for e in expected:
