@@ -167,6 +167,9 @@ void TfrmBody::PrepareFields() {
   AppDir = FilesDir();
   // Bound, not opened: the log is written only once a game starts.
   LogFile.Assign(AppDir + files::kLogFileName);
+  // A log that another copy's game start (or a hand) took away in the middle of a game
+  // is reported once; the game goes on, unlogged, and the next start begins a new log.
+  LogFile.OnLost = [](const std::exception& e) { Application().ShowException(e); };
   NextNumber = 1;
   Started = false;
 }
