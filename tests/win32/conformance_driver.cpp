@@ -66,6 +66,11 @@ class Win32Driver : public Driver {
     if (!window) return std::nullopt;
     return win32test::TextOf(window);
   }
+  std::string Cannot(Check check) const override {
+    if (check == Check::Announcements)
+      return "the Win32 front end tells assistive technology no announcements yet";
+    return {};
+  }
 
  private:
   // The window a click at the control's centre lands on, as the system finds it; none
