@@ -6,6 +6,7 @@
 
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_window.h"
+#include "platform/win32/win32_accessibility.h"
 #include "platform/win32/win32_look.h"
 #include "platform/win32/windows_api.h"
 
@@ -113,6 +114,7 @@ int TWin32FrontEnd::RunModal(TForm& form) {
   if (owner) ::EnableWindow(owner, FALSE);
   state_->Show(*w);
   w->FocusControl(form.ActiveControl());
+  accessibility::DialogShown(dialog);
 
   state_->modal_stack.push_back(dialog);
   bool quit = false;
@@ -123,7 +125,10 @@ int TWin32FrontEnd::RunModal(TForm& form) {
   // The owner takes input again before the dialog goes, so Windows hands it the
   // activation instead of some other program's window.
   if (owner) ::EnableWindow(owner, TRUE);
-  if (FormWindow* still = state_->Find(form)) ::ShowWindow(still->Handle(), SW_HIDE);
+  if (FormWindow* still = state_->Find(form)) {
+    ::ShowWindow(still->Handle(), SW_HIDE);
+    accessibility::DialogHidden(still->Handle());
+  }
   return form.ModalResult();
 }
 
@@ -134,6 +139,12 @@ void TWin32FrontEnd::RunMainLoop(TForm& mainForm) {
     if (!state_->PumpOne()) break;
   }
   if (FormWindow* still = state_->Find(mainForm)) ::ShowWindow(still->Handle(), SW_HIDE);
+}
+
+void TWin32FrontEnd::Announce(const std::string& text) {
+  TForm* main = Application().MainForm();
+  FormWindow* w = main ? state_->Find(*main) : nullptr;
+  if (w) accessibility::Announce(w->Handle(), text);
 }
 
 void TWin32FrontEnd::ShowErrorBox(const std::string& message) {
