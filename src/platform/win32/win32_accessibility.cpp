@@ -95,6 +95,22 @@ BSTR MakeBstr(const std::wstring& text) {
 
 HWND announcer = nullptr;
 std::wstring announced;
+// The last announcements, each a child of the announcer's object with an id of its own:
+// a screen reader that reads an alert after the next one came still reads its own text.
+struct Announcement {
+  long id;
+  std::wstring text;
+};
+std::vector<Announcement> recent;
+long last_announcement = 0;
+constexpr std::size_t kKeptAnnouncements = 32;
+
+const std::wstring* AnnouncementText(const VARIANT& child) {
+  if (child.vt != VT_I4) return nullptr;
+  for (const Announcement& a : recent)
+    if (a.id == child.lVal) return &a.text;
+  return nullptr;
+}
 
 struct Target {
   FormWindow* form = nullptr;
@@ -271,6 +287,10 @@ class Accessible : public IAccessible, public IOleWindow {
       *out = c->Columns() * c->Rows();
       return S_OK;
     }
+    if (t.announcer) {
+      *out = static_cast<LONG>(recent.size());
+      return S_OK;
+    }
     return std_->get_accChildCount(out);
   }
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
@@ -279,6 +299,7 @@ class Accessible : public IAccessible, public IOleWindow {
     const Target t = Resolve(hwnd_);
     if (!t.valid()) return kGone;
     if (const TCellCursor* c = CursorOf(t)) return CellOf(*c, child) ? S_FALSE : E_INVALIDARG;
+    if (t.announcer) return AnnouncementText(child) ? S_FALSE : E_INVALIDARG;
     return std_->get_accChild(child, out);
   }
 
@@ -311,6 +332,11 @@ class Accessible : public IAccessible, public IOleWindow {
       SetI4(out, ROLE_SYSTEM_CELL);
       return S_OK;
     }
+    if (t.announcer && !IsSelf(child)) {
+      if (!AnnouncementText(child)) return E_INVALIDARG;
+      SetI4(out, ROLE_SYSTEM_ALERT);
+      return S_OK;
+    }
     if (!IsSelf(child)) return std_->get_accRole(child, out);
     long role = ROLE_SYSTEM_CLIENT;
     if (t.announcer) {
@@ -340,6 +366,11 @@ class Accessible : public IAccessible, public IOleWindow {
         s |= STATE_SYSTEM_CHECKED;
       if (focus == hwnd_ && child.lVal == c->Cursor()) s |= STATE_SYSTEM_FOCUSED;
       SetI4(out, s);
+      return S_OK;
+    }
+    if (t.announcer && !IsSelf(child)) {
+      if (!AnnouncementText(child)) return E_INVALIDARG;
+      SetI4(out, STATE_SYSTEM_READONLY);
       return S_OK;
     }
     if (!IsSelf(child)) return std_->get_accState(child, out);
@@ -526,6 +557,13 @@ class Accessible : public IAccessible, public IOleWindow {
     const Target t = Resolve(hwnd_);
     if (!t.valid()) return kGone;
     const TControl* cell = nullptr;
+    if (t.announcer && !IsSelf(child)) {
+      const std::wstring* text = AnnouncementText(child);
+      if (!text) return E_INVALIDARG;
+      if (ours == &Accessible::Description || text->empty()) return S_FALSE;
+      *out = MakeBstr(*text);
+      return *out ? S_OK : E_OUTOFMEMORY;
+    }
     if (const TCellCursor* c = CursorOf(t); c && !IsSelf(child)) {
       cell = CellOf(*c, child);
       if (!cell) return E_INVALIDARG;
@@ -625,13 +663,12 @@ long TellableState(const TControl& c, HWND hwnd) {
   return s;
 }
 
-// A label's window text is what it may tell: a covered cell's text is its name, so no
-// route by the window's text gives its number away.
+// A label's window text is what it tells assistive technology, its accessible name:
+// a covered cell's text is its place and nothing more, and a cell's caption never
+// stands there alone, not even between its change and the next description.
 void SyncWindowText(HWND hwnd, const TControl& c) {
-  const auto* label = dynamic_cast<const TLabel*>(&c);
-  if (!label) return;
-  const std::wstring text =
-      label->AccessibleHidden() ? Wide(label->AccessibleName()) : Wide(label->Caption());
+  if (!dynamic_cast<const TLabel*>(&c)) return;
+  const std::wstring text = NameOf(c);
   const int length = ::GetWindowTextLengthW(hwnd);
   std::wstring now(static_cast<std::size_t>(length) + 1, L'\0');
   now.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd, now.data(), length + 1)));
@@ -856,13 +893,16 @@ void Announce(HWND main_window, const std::string& text) {
   const HWND hwnd = AnnouncerFor(main_window);
   if (!hwnd) return;
   announced = Wide(text);
+  recent.push_back(Announcement{++last_announcement, announced});
+  if (recent.size() > kKeptAnnouncements) recent.erase(recent.begin());
   ::SetWindowTextW(hwnd, announced.c_str());
   if (NotifyThroughUia(hwnd, announced)) return;
   // Without UI Automation's notification (older Windows, or a screen reader that speaks
-  // MSAA only): an alert whose name is the text, as a live region that changed.
+  // MSAA only): the announcer, a live region, changed its name, and the announcement is
+  // an alert of its own.
   Raise(EVENT_OBJECT_NAMECHANGE, hwnd);
   Raise(kEventLiveRegionChanged, hwnd);
-  Raise(EVENT_SYSTEM_ALERT, hwnd);
+  Raise(EVENT_SYSTEM_ALERT, hwnd, last_announcement);
 }
 
 }  // namespace platform::win32::accessibility
