@@ -1,16 +1,21 @@
 // What every front end must do, checked the same way for each: input reaches the game
-// only through Application().Dispatch, a modal loop ends with the form's modal result,
-// the main loop ends when the main form closes, and a click lands on the control the
-// form finds at that point.
+// only through Application().Dispatch, a modal loop ends with the form's modal result
+// once the close query allows it, the main loop ends when the main form closes, a click
+// lands on the control the form finds at that point, input goes to the innermost modal
+// form only, a double-click on a label is one click, keys go through the toolkit's
+// keyboard model to where the program put the focus, and a label hidden from assistive
+// technology neither shows nor tells its caption.
 #include "conformance/front_end_conformance.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/system/errors.h"
+#include "platform/toolkit/cell_cursor.h"
 #include "platform/toolkit/controls.h"
 
 namespace conformance {
@@ -47,7 +52,13 @@ class ConformanceForm : public TForm {
         btnAbort(*this, "btnAbort"),
         btnQuit(*this, "btnQuit"),
         lblUnder(*this, "lblUnder"),
-        lblOver(*this, "lblOver") {
+        lblOver(*this, "lblOver"),
+        lblSingle(*this, "lblSingle"),
+        lblSecret(*this, "lblSecret"),
+        btnFocus(*this, "btnFocus"),
+        lblLeft(*this, "lblLeft"),
+        lblRight(*this, "lblRight"),
+        crsPair(*this, "crsPair", 2, 1) {
     SetCaption("conformance");
     SetClientSize(320, 200);
     int left = 8;
@@ -76,13 +87,73 @@ class ConformanceForm : public TForm {
       clicks.push_back("lblOver");
       lblOver.SetVisible(false);
     };
+
+    // A label alone, for double-clicks; one hidden from assistive technology, as a
+    // covered card's cell is.
+    lblSingle.SetBounds(200, 80, 50, 30);
+    lblSecret.SetBounds(260, 80, 50, 30);
+    for (TLabel* l : {&lblSingle, &lblSecret}) {
+      l->SetAutoSize(false);
+      l->SetColor(clWhite);
+      l->SetFontColor(clBlack);
+    }
+    lblSingle.SetCaption("11");
+    lblSingle.OnClick = [this] { clicks.push_back("lblSingle"); };
+    lblSecret.SetCaption("42");
+    lblSecret.SetAccessibleName("covered");
+    lblSecret.SetAccessibleHidden(true);
+
+    // A keyboard stop over two cells, which the program focuses from a button.
+    btnFocus.SetBounds(8, 160, 70, 30);
+    btnFocus.SetCaption("btnFocus");
+    btnFocus.OnClick = [this] { FocusControl(&crsPair); };
+    lblLeft.SetBounds(200, 150, 33, 33);
+    lblRight.SetBounds(240, 150, 33, 33);
+    for (TLabel* l : {&lblLeft, &lblRight}) {
+      l->SetAutoSize(false);
+      l->SetColor(clWhite);
+      l->SetCaption(l == &lblLeft ? "L" : "R");
+      l->OnClick = [this, l] { clicks.push_back(l->Name()); };
+    }
+    crsPair.SetBounds(196, 146, 81, 41);
+    crsPair.SetCells({&lblLeft, &lblRight});
+    crsPair.OnCellClick = [this](int n) { clicks.push_back("cell " + std::to_string(n)); };
+    // The tab order: the focusing button, the cursor, then OK.
+    int order = 0;
+    for (TControl* c : std::initializer_list<TControl*>{&btnFocus, &crsPair, &btnOk, &btnFail,
+                                                        &btnAbort, &btnQuit})
+      c->SetTabOrder(order++);
   }
 
   TButton btnOk, btnFail, btnAbort, btnQuit;
-  TLabel lblUnder, lblOver;
+  TLabel lblUnder, lblOver, lblSingle, lblSecret;
+  TButton btnFocus;
+  TLabel lblLeft, lblRight;
+  TCellCursor crsPair;
   int aborts = 0;
   std::vector<std::string> clicks;
 };
+
+// A small dialog that opens over the conformance form: it covers the middle of the
+// form, not its top row of buttons.
+class SmallDialog : public TForm {
+ public:
+  SmallDialog() : TForm("frmSmall"), btnClose(*this, "btnClose") {
+    SetCaption("small");
+    SetClientSize(120, 50);
+    btnClose.SetBounds(10, 10, 100, 30);
+    btnClose.SetCaption("btnClose");
+    btnClose.SetModalResult(mrOk);
+  }
+  TButton btnClose;
+};
+
+// What this front end's driver cannot check, said where the check would be.
+void Note(const std::string& why) {
+  std::cout << "[ CANNOT   ] " << ::testing::UnitTest::GetInstance()->current_test_info()->name()
+            << ": " << why << std::endl;
+  ::testing::Test::RecordProperty("cannot", why);
+}
 
 // Each front end's executable names the suite after itself (CONFORMANCE_SUITE, set in
 // tests/CMakeLists.txt), so the reports tell the front ends apart.
@@ -134,6 +205,117 @@ TEST_F(CONFORMANCE_SUITE, AClickLandsOnTheControlTheFormFindsThere) {
   driver_->Click(form, "btnOk");
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_EQ(form.clicks, (std::vector<std::string>{"lblOver", "lblUnder"}));
+}
+
+// A refusing close query keeps the dialog open, whether a button or the close box gave
+// the result; once it allows, the result stands.
+TEST_F(CONFORMANCE_SUITE, TheCloseQueryHasItsSayHoweverADialogCloses) {
+  struct Case {
+    bool close_box_first;
+    int result;
+  };
+  for (const Case& c : {Case{true, mrOk}, Case{false, mrCancel}}) {
+    SCOPED_TRACE(c.close_box_first ? "close box refused, then OK" : "OK refused, then close box");
+    ConformanceForm form;
+    int asked = 0;
+    form.OnCloseQuery = [&asked](bool& can_close) { can_close = ++asked > 1; };
+    if (c.close_box_first) {
+      driver_->CloseBox(form);
+      driver_->Click(form, "btnOk");
+    } else {
+      driver_->Click(form, "btnOk");
+      driver_->CloseBox(form);
+    }
+    EXPECT_EQ(form.ShowModal(), c.result);
+    EXPECT_EQ(asked, 2);
+  }
+}
+
+// While a dialog is open over the main form, a click on the main form reaches nothing;
+// the dialog takes input, and once it is closed the main form does again.
+TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostModalForm) {
+  ConformanceForm form;
+  SmallDialog dialog;
+  Application().SetMainForm(&form);
+  int dialogs = 0;
+  int result = mrNone;
+  form.btnOk.SetModalResult(mrNone);
+  form.btnOk.OnClick = [&] {
+    ++dialogs;
+    result = dialog.ShowModal();
+  };
+  driver_->Click(form, "btnOk");
+  const std::string cannot = driver_->Cannot(Driver::Check::InputToACoveredWindow);
+  if (cannot.empty()) {
+    driver_->Click(form, "btnAbort");  // under the dialog's modality, not under the dialog
+    driver_->Click(form, "btnQuit");
+  } else {
+    Note(cannot);
+  }
+  driver_->Click(dialog, "btnClose");
+  driver_->Click(form, "btnAbort");
+  driver_->Click(form, "btnQuit");
+  Application().Run();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(form.aborts, 1) << "only the click after the dialog closed reaches the form";
+  EXPECT_TRUE(Application().Terminated());
+}
+
+// The second press of a double-click is no new click on a label; a button counts each
+// press.
+TEST_F(CONFORMANCE_SUITE, ADoubleClickIsOneClickOnALabelAndTwoOnAButton) {
+  if (std::string cannot = driver_->Cannot(Driver::Check::DoubleClick); !cannot.empty()) {
+    Note(cannot);
+    return;
+  }
+  ConformanceForm form;
+  driver_->DoubleClick(form, "lblSingle");
+  driver_->DoubleClick(form, "btnAbort");
+  driver_->Click(form, "btnOk");
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(form.clicks, std::vector<std::string>{"lblSingle"});
+  EXPECT_EQ(form.aborts, 2);
+}
+
+// Keys go to the control the program gave the focus, which decides what they do: the
+// cursor moves and clicks its cell, Tab moves on, Enter presses a button. The cursor
+// takes no mouse click: the label beneath it does.
+TEST_F(CONFORMANCE_SUITE, KeysGoThroughTheKeyboardModelToWhereTheProgramPutTheFocus) {
+  ConformanceForm form;
+  driver_->Click(form, "btnFocus");
+  driver_->Key(form, VK_RIGHT);
+  driver_->Key(form, VK_RETURN);
+  driver_->Key(form, VK_LEFT);
+  driver_->Key(form, VK_SPACE);
+  driver_->Click(form, "lblRight");
+  driver_->Key(form, VK_TAB);
+  driver_->Key(form, VK_RETURN);
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(form.clicks, (std::vector<std::string>{"cell 2", "cell 1", "lblRight"}));
+  EXPECT_EQ(form.crsPair.Cursor(), 1);
+}
+
+// A label hidden from assistive technology paints its background and nothing else, and
+// its caption is told to no one; a label beside it shows its own.
+TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
+  ConformanceForm form;
+  form.Show();
+  if (std::string cannot = driver_->Cannot(Driver::Check::Drawing); !cannot.empty()) {
+    Note(cannot);
+  } else {
+    EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSecret"), std::optional<bool>(true));
+    EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSingle"), std::optional<bool>(false));
+  }
+  if (std::string cannot = driver_->Cannot(Driver::Check::Accessibility); !cannot.empty()) {
+    Note(cannot);
+  } else {
+    const std::optional<std::string> secret = driver_->AccessibleTexts(form, "lblSecret");
+    ASSERT_TRUE(secret.has_value());
+    EXPECT_EQ(secret->find("42"), std::string::npos) << *secret;
+    EXPECT_NE(secret->find("covered"), std::string::npos) << *secret;
+  }
+  form.Hide();
 }
 
 TEST_F(CONFORMANCE_SUITE, TheMainLoopEndsWhenTheMainFormCloses) {

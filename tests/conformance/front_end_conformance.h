@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/toolkit/application.h"
@@ -20,6 +21,26 @@ class Driver {
   virtual void Click(platform::TForm& form, const std::string& name) = 0;
   // A click on the close box of `form`.
   virtual void CloseBox(platform::TForm& form) = 0;
+  // Two quick left clicks at the centre of control `name`, as the system reports them.
+  virtual void DoubleClick(platform::TForm& form, const std::string& name) = 0;
+  // A key pressed and released (a Windows key code: VK_RETURN, VK_LEFT, ...) while
+  // `form` is the window in front: it reaches whatever has the focus there.
+  virtual void Key(platform::TForm& form, unsigned short key) = 0;
+
+  // What the person's senses and the system's assistive technology get from a control
+  // of a form on screen. Nothing, where this front end's driver cannot tell (the
+  // reason is then in Cannot()).
+  // Whether the control's area holds one colour only: no text, no frame was drawn.
+  virtual std::optional<bool> PaintsBackgroundOnly(platform::TForm& form,
+                                                   const std::string& name) = 0;
+  // The texts assistive technology is given for the control, run together.
+  virtual std::optional<std::string> AccessibleTexts(platform::TForm& form,
+                                                     const std::string& name) = 0;
+
+  // The checks a front end's driver cannot make, and why: the suite shows the reason
+  // instead of passing over them in silence.
+  enum class Check { DoubleClick, InputToACoveredWindow, Drawing, Accessibility };
+  virtual std::string Cannot(Check /*check*/) const { return {}; }
 };
 
 // Each test executable that runs the conformance tests defines this for its front end.

@@ -106,16 +106,22 @@ TEST_F(FinishTest, ARecordThatCannotBeWrittenStopsBeforeTheClosingLine) {
   EXPECT_FALSE(b.Started);
 }
 
-TEST_F(FinishTest, ALogThatCannotBeAppendedKeepsTheCoverAndShowsNoNotice) {
+// A log that another copy's game start (or a hand) removed: said once, and the game end
+// goes on, notice, record and all.
+TEST_F(FinishTest, ALogRemovedDuringTheGameIsSaidOnceAndTheGameEndGoesOn) {
   auto& b = Launch();
   FillAndStart();
   std::filesystem::remove(LogPath());
   const std::size_t dialogs = Fe().Dialogs().size();
   b.YourBingo = 5;
+  Fe().Queue("click btnCenter");
   platform::Application().Dispatch([&] { b.FinishGame(); });
-  EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_EQ(Fe().Dialogs().size(), dialogs);
-  EXPECT_TRUE(b.lblHide.Visible());
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("not logged any further"), std::string::npos)
+      << Fe().ErrorBoxes()[0];
+  EXPECT_EQ(Fe().Dialogs().size(), dialogs + 1);
+  EXPECT_FALSE(b.lblHide.Visible());
   EXPECT_TRUE(b.Finished);
-  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+  EXPECT_EQ(platform::TIniFile(IniPath()).ReadInteger("MODE0", "WIN", 0), 1);
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }

@@ -215,15 +215,21 @@ TEST_F(StartTest, LogThatCannotBeCreatedStopsTheStartAfterTheCover) {
   EXPECT_TRUE(b.Started);
 }
 
-TEST_F(StartTest, LogThatCannotBeAppendedAtAQuitLeavesTheGameInPlay) {
+// A log removed in the middle of a game is said once; the quit goes on, and the next
+// start begins a new log.
+TEST_F(StartTest, LogRemovedBeforeAQuitIsSaidOnceAndTheNextStartLogsAgain) {
   auto& b = Launch();
   FillAndStart();
   std::filesystem::remove(LogPath());
   Do("click btnStart", {"click btnLeft"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_FALSE(b.Started);
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  Do("click btnAuto", {"click btnLeft"});
+  FillAndStart();
   EXPECT_TRUE(b.Started);
-  EXPECT_FALSE(b.Finished);
-  EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
+  EXPECT_EQ(LogLines().size(), 3u);
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
 }
 
 // The PC's opening call: each draw of 0 to 20 against its cell; the centre most often,

@@ -190,16 +190,22 @@ TEST_F(TurnTest, TheDecidingCallStandsRightBeforeTheOutcome) {
   (void)b;
 }
 
-TEST_F(TurnTest, ALogThatCannotBeAppendedStopsTheCallBeforeAnyMark) {
+// A log removed in the middle of a game (another copy's game start, a hand): the first
+// call says so, every call goes on, and the next game start logs again.
+TEST_F(TurnTest, ALogRemovedDuringTheGameIsSaidOnceAndTheCallsGoOn) {
   auto& b = Launch();
   FillAndStart();
   std::filesystem::remove(LogPath());
   Call(7);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
-  EXPECT_EQ(Marked(), 0);
+  EXPECT_EQ(Marked(), 2);
+  Call(8);
+  EXPECT_EQ(Marked(), 4);
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
   EXPECT_TRUE(b.Started);
   EXPECT_FALSE(b.Finished);
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
 
 // With no mode selected the PC still calls, through its last fallback, and the turn

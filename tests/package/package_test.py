@@ -15,15 +15,12 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwindow"))
-from real_window_test import Display, Game, cell_centre  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import real_window  # noqa: E402
+from real_window import LOG_FILE, RECORD_FILE, Display, Game  # noqa: E402
 
 APP_ID = "org.bingo5x5.NumberBingo"
-# The game's own file names, handed over by CTest; the defaults serve a run by hand.
-RECORD_FILE = os.environ.get("BINGO_RECORD_FILE", "Bingo.ini")
-LOG_FILE = os.environ.get("BINGO_LOG_FILE", "bingo.log")
 INSTALLED = [
     "usr/bin/bingo",
     f"usr/share/applications/{APP_ID}.desktop",
@@ -70,56 +67,22 @@ def snapshot(root):
     return found
 
 
-class InstalledGame(Game):
+def start_installed(display, exe, home, user):
     """The installed executable, started as `user` with a clean environment."""
-
-    def __init__(self, display, exe, home, user):
-        self.env = display.env
-        self.shots = None
-        env = {"HOME": home, "DISPLAY": display.env["DISPLAY"], "QT_QPA_PLATFORM": "xcb",
-               "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
-        command = [exe]
-        if os.getuid() == 0:
-            command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
-                       "--clear-groups", "--"] + command
-        self.proc = subprocess.Popen(command, cwd=home, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.PIPE)
-
-    def icon_corners(self, wid):
-        """Per size of the window's icon, its top-left pixel as xprop draws it (a blank is
-        a transparent pixel)."""
-        props = self.xdo_prop(wid, "_NET_WM_ICON")
-        return {int(n): row[0] for n, row in re.findall(r"Icon \((\d+) x \1\):\n\t(.*)", props)}
-
-    def xdo_prop(self, wid, name):
-        return subprocess.run(["xprop", "-id", wid, name], env=self.env, capture_output=True,
-                              text=True).stdout
+    env = {"HOME": home, "DISPLAY": display.name, "QT_QPA_PLATFORM": "xcb",
+           "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+    command = [exe]
+    if os.getuid() == 0:
+        command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
+                   "--clear-groups", "--"] + command
+    return Game(display, command, home, env=env)
 
 
-def play(game):
-    """A whole game as the real-window test plays it; returns the main window."""
-    # Right after the package's build, on a busy machine, the first window has been seen
-    # to take more than 20 s.
-    dialog = game.wait_window(361, 180, timeout=120)
-    time.sleep(0.3)
-    game.type(dialog, "Tester")
-    game.key(dialog, "Return")
-    main_window = game.wait_window(688, 426)
-    time.sleep(0.3)
-    game.click(main_window, 24 + 44, 272 + 16)  # お～と
-    game.answer_dialog()  # うん
-    game.click(main_window, 264 + 68, 136 + 16)  # 始めるよ！
-    game.answer_dialog()  # 開始するよ？ うん
-    game.answer_dialog()  # 先っ！
-    for n in range(1, 26):
-        x, y = cell_centre(n)
-        game.click(main_window, x, y)
-        time.sleep(0.1)
-        if game.dialog_open():
-            time.sleep(0.2)
-            game.answer_dialog()
-            return main_window
-    raise AssertionError("no result notice after 25 calls")
+def icon_corners(game, wid):
+    """Per size of the window's icon, its top-left pixel as xprop draws it (a blank is a
+    transparent pixel)."""
+    props = game.prop(wid, "_NET_WM_ICON")
+    return {int(n): row[0] for n, row in re.findall(r"Icon \((\d+) x \1\):\n\t(.*)", props)}
 
 
 def check_files(folder, user):
@@ -127,20 +90,15 @@ def check_files(folder, user):
     assert stat.S_IMODE(st.st_mode) == 0o700, oct(st.st_mode)
     assert st.st_uid == user.pw_uid, (st.st_uid, user.pw_uid)
     assert sorted(os.listdir(folder)) == sorted([RECORD_FILE, LOG_FILE]), os.listdir(folder)
-    raw_log = open(os.path.join(folder, LOG_FILE), "rb").read()
-    lines = raw_log.decode("cp932").split("\r\n")
-    assert lines[0] == "Testerさん\u3000Start!", lines[0]
-    assert lines[1] == "Mod1", lines[1]
-    assert re.fullmatch(r"[A-Y]{25}", lines[2]) and len(set(lines[2])) == 25, lines[2]
-    assert lines[3].startswith("You:1-"), lines[3]
-    assert lines[-3] in ("勝ち", "負け", "引き分け") and lines[-2] == "終了" and lines[-1] == "", lines[-3:]
-    outcome = {"勝ち": "WIN", "負け": "LOSE", "引き分け": "DRAW"}[lines[-3]]
-    ini = open(os.path.join(folder, RECORD_FILE), "rb").read()
-    expected = f"[MAIN]\r\nNAME=Tester\r\n[MODE0]\r\n{outcome}=1\r\n".encode("cp932")
+    outcome = real_window.check_game_files(folder, "Tester")
+    # Nothing but the name and the one counter: the record of a fresh player.
+    ini = real_window.read_record(folder)
+    key = real_window.OUTCOMES[outcome]
+    expected = f"[MAIN]\r\nNAME=Tester\r\n[MODE0]\r\n{key}=1\r\n".encode("cp932")
     assert ini == expected or ini == expected.replace(b"\r\n[MODE0]", b"\r\n\r\n[MODE0]"), ini
     for name in (RECORD_FILE, LOG_FILE):
         assert os.stat(os.path.join(folder, name)).st_uid == user.pw_uid, name
-    return lines[-3]
+    return outcome
 
 
 def main():
@@ -173,17 +131,19 @@ def main():
         before = snapshot(root)
 
         display = Display()  # Xvfb with openbox
-        game = InstalledGame(display, os.path.join(root, "usr", "bin", "bingo"), home, user)
-        main_window = play(game)
+        game = start_installed(display, os.path.join(root, "usr", "bin", "bingo"), home, user)
+        main_window = game.enter_name("Tester")
+        game.start_game(main_window)
+        game.call_until_result(main_window, range(1, 26))
 
         # The installed icon's card has rounded corners, transparent at the very corner;
         # the one drawn in code is square to its edges.
-        corners = game.icon_corners(main_window)
+        corners = icon_corners(game, main_window)
         assert sorted(corners) == [16, 24, 32, 48, 64], corners
         assert set(corners.values()) == {" "}, f"not the installed icon: {corners}"
         # What ties the window to the menu entry's StartupWMClass on X11 (the desktop file
         # name reaches Wayland compositors, which this server is not).
-        wm_class = game.xdo_prop(main_window, "WM_CLASS")
+        wm_class = game.prop(main_window, "WM_CLASS")
         entry = open(os.path.join(root, INSTALLED[1]), encoding="utf-8").read()
         startup_class = re.search(r"^StartupWMClass=(.*)$", entry, re.M).group(1)
         assert wm_class.strip() == f'WM_CLASS(STRING) = "bingo", "{startup_class}"', wm_class
@@ -194,9 +154,8 @@ def main():
         print(f"package test passed: {os.path.basename(deb)} ({os.path.getsize(deb)} bytes), "
               f"played as {user.pw_name}: {outcome}")
     finally:
-        if game and game.proc.poll() is None:
-            game.proc.kill()
-            game.proc.wait()
+        if game:
+            game.stop()
         if display:
             display.close()
         shutil.rmtree(scratch, ignore_errors=True)

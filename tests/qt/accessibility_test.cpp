@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <memory>
+#include <string>
 
 #include "board/board.h"
 #include "platform/qt/qt_front_end.h"
@@ -176,6 +177,79 @@ TEST_F(QtAccessibilityTest, APromptIsADialogThatSaysItsQuestion) {
   EXPECT_EQ(role, QAccessible::Dialog);
   EXPECT_EQ(description, QString("クリアするよ？"));
   EXPECT_EQ(focused, QString("btnLeft"));
+}
+
+// The name field's text, read by characters, words, sentences and lines as a screen
+// reader moves the caret: every query answers (Qt 6.4's own interface never returned
+// from a word at the end of "ab cd" or at the start of a Japanese name), each piece
+// holds its offset, and the pieces one after the other make the whole text.
+TEST_F(QtAccessibilityTest, TheNameFieldReadsByWordsSentencesAndLines) {
+  ui::TfrmSub dialog;
+  dialog.SetLayout(ui::TSubLayout::Name);
+  dialog.edtName.SetAccessibleName("名前");
+  dialog.Show();
+  QWidget* field = fe.Window(dialog)->findChild<QWidget*>("edtName");
+  ASSERT_NE(field, nullptr);
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(field);
+  EXPECT_EQ(i->role(), QAccessible::EditableText);
+  EXPECT_EQ(i->text(QAccessible::Name), QString("名前"));
+  QAccessibleTextInterface* t = i->textInterface();
+  ASSERT_NE(t, nullptr);
+
+  const QAccessible::TextBoundaryType kinds[] = {
+      QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+      QAccessible::LineBoundary, QAccessible::ParagraphBoundary};
+  for (const char* name : {"名無し", "ab cd", "山田 太郎", "a.b c", "ｱｲｳ", ""}) {
+    dialog.edtName.SetText(name);
+    const QString text = QString::fromUtf8(name);
+    const int n = static_cast<int>(text.size());
+    ASSERT_EQ(t->characterCount(), n);
+    EXPECT_EQ(i->text(QAccessible::Value), text);
+    for (QAccessible::TextBoundaryType kind : kinds) {
+      SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind));
+      for (int offset = 0; offset <= n; ++offset) {
+        int s = -1, e = -1;
+        const QString at = t->textAtOffset(offset, kind, &s, &e);
+        EXPECT_EQ(at, text.mid(s, e - s)) << offset;
+        if (offset < n) {
+          EXPECT_TRUE(s <= offset && offset < e) << offset << " " << s << "-" << e;
+        }
+        int bs = -1, be = -1, as = -1, ae = -1;
+        const QString before = t->textBeforeOffset(offset, kind, &bs, &be);
+        const QString after = t->textAfterOffset(offset, kind, &as, &ae);
+        EXPECT_EQ(before, text.mid(bs, be - bs));
+        EXPECT_EQ(after, text.mid(as, ae - as));
+        if (offset < n) {
+          EXPECT_LE(be, s) << offset;
+          EXPECT_GE(as, e) << offset;
+        }
+      }
+      // Piece after piece from the start, the whole text and nothing twice.
+      QString walked;
+      int s = 0, e = 0;
+      QString piece = t->textAtOffset(0, kind, &s, &e);
+      for (int guard = 0; !piece.isEmpty() && guard <= n; ++guard) {
+        walked += piece;
+        piece = t->textAfterOffset(s, kind, &s, &e);
+      }
+      EXPECT_EQ(walked, text);
+    }
+  }
+  int s = 0, e = 0;
+  dialog.edtName.SetText("ab cd");
+  EXPECT_EQ(t->textAtOffset(4, QAccessible::WordBoundary, &s, &e), QString("cd"));
+  EXPECT_EQ(t->textAtOffset(5, QAccessible::WordBoundary, &s, &e), QString("cd"));
+  EXPECT_EQ(t->textBeforeOffset(3, QAccessible::WordBoundary, &s, &e), QString(" "));
+  EXPECT_EQ(t->textAtOffset(2, QAccessible::LineBoundary, &s, &e), QString("ab cd"));
+  // The caret and the selection, as a screen reader moves them.
+  t->setCursorPosition(3);
+  EXPECT_EQ(t->cursorPosition(), 3);
+  t->setSelection(0, 0, 2);
+  EXPECT_EQ(t->selectionCount(), 1);
+  t->selection(0, &s, &e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 2);
+  EXPECT_EQ(dialog.edtName.SelLength(), 2);
 }
 
 TEST(QtTranslations, QtsOwnTextsFollowAJapaneseSystem) {

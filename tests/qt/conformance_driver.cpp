@@ -1,5 +1,10 @@
-// The Qt front end under the front-end conformance tests: real mouse events on the
-// widget Qt finds at the point, and the window's own close.
+// The Qt front end under the front-end conformance tests: real mouse and key events
+// given to the window, as the window system gives them (Qt finds the widget at the point
+// or with the focus, and keeps them from a window under a modal dialog), the window's
+// own close, the widget's own drawing and what Qt's accessibility layer says of it.
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +38,34 @@ class QtDriver : public Driver {
   void CloseBox(TForm& form) override {
     Queue([this, &form] { fe_.Window(form)->close(); });
   }
+  void DoubleClick(TForm& form, const std::string& name) override {
+    Queue([this, &form, name] {
+      QTest::mouseDClick(fe_.Window(form)->windowHandle(), Qt::LeftButton, {},
+                         CentreOf(form, name));
+    });
+  }
+  void Key(TForm& form, unsigned short key) override {
+    Queue([this, &form, key] { QTest::keyClick(fe_.Window(form)->windowHandle(), ToQtKey(key)); });
+  }
+  std::optional<bool> PaintsBackgroundOnly(TForm& form, const std::string& name) override {
+    QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
+    if (!w) return std::nullopt;
+    const QImage image = w->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    return true;
+  }
+  std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
+    QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
+    QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    if (!a) return std::nullopt;
+    QString all;
+    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                QAccessible::Help})
+      all += a->text(t) + QLatin1Char('\n');
+    return all.toStdString();
+  }
 
  private:
   void Queue(std::function<void()> action) {
@@ -43,16 +76,45 @@ class QtDriver : public Driver {
     if (actions_.empty()) return;
     auto action = std::move(actions_.front());
     actions_.pop_front();
-    action();
+    // The next one is due before this one runs: a click that opens a dialog returns
+    // only once the dialog has closed, and the dialog needs the actions after it.
     if (!actions_.empty()) QTimer::singleShot(10, &guard_, [this] { Next(); });
+    action();
   }
-  void ClickAtCentre(TForm& form, const std::string& name) {
-    QWidget* window = fe_.Window(form);
+  static QPoint CentreOf(TForm& form, const std::string& name) {
     const platform::TControl* c = form.FindControl(name);
-    const QPoint at(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2);
-    QWidget* target = window->childAt(at);
-    if (!target) target = window;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+    return QPoint(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2);
+  }
+  static Qt::Key ToQtKey(unsigned short key) {
+    switch (key) {
+      case platform::VK_RETURN:
+        return Qt::Key_Return;
+      case platform::VK_SPACE:
+        return Qt::Key_Space;
+      case platform::VK_TAB:
+        return Qt::Key_Tab;
+      case platform::VK_LEFT:
+        return Qt::Key_Left;
+      case platform::VK_RIGHT:
+        return Qt::Key_Right;
+      case platform::VK_UP:
+        return Qt::Key_Up;
+      case platform::VK_DOWN:
+        return Qt::Key_Down;
+      case platform::VK_HOME:
+        return Qt::Key_Home;
+      case platform::VK_END:
+        return Qt::Key_End;
+      case platform::VK_ESCAPE:
+        return Qt::Key_Escape;
+      default:
+        return Qt::Key_Backspace;
+    }
+  }
+  // Through the window, as the window system delivers it: Qt finds the widget at the
+  // point, and a window under a modal dialog takes nothing.
+  void ClickAtCentre(TForm& form, const std::string& name) {
+    QTest::mouseClick(fe_.Window(form)->windowHandle(), Qt::LeftButton, {}, CentreOf(form, name));
   }
 
   platform::qt::TQtFrontEnd fe_;

@@ -21,7 +21,7 @@ void ExpectWidgetsMatchControls(const QWidget& window, const TForm& form) {
       EXPECT_EQ(w->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height()));
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
-      EXPECT_EQ(label->text().toStdString(), c->DisplayText());
+      EXPECT_EQ(label->text().toStdString(), c->AccessibleHidden() ? "" : c->DisplayText());
       EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
     }
     if (auto* button = qobject_cast<QPushButton*>(w)) {

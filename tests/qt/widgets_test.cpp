@@ -314,6 +314,7 @@ TEST_F(QtWidgetsTest, TypingAndPastingStopAtWhatTheFieldRefuses) {
       {"c\nd", "abcd", 4},
       {"cdefghijk", "abcdefghij", 10},
       {"cdefghiあ", "abcdefghi", 9},
+      {"cdefghiあb", "abcdefghi", 9},
       {"\n", "ab", 2},
   };
   for (const Paste& p : pastes) {

@@ -17,38 +17,21 @@ import sys
 import tempfile
 import time
 
-TITLE = "ヌピョラ！"
-
-
-def start_display():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=[w], stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(r)
-    return xvfb, ":" + number.decode().strip()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from real_window import CLOSING_LINE, KEY_DELAY_MS, TITLE, Display, Game, read_log  # noqa: E402
 
 
 def main():
     exe = os.path.abspath(sys.argv[1])
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         sys.exit("run me under dbus-run-session, so the accessibility bus stays private")
-    xvfb, display = start_display()
-    os.environ["DISPLAY"] = display
+    display = Display()
+    os.environ["DISPLAY"] = display.name
     os.environ.pop("QT_QPA_PLATFORM", None)
     helpers = []
     workdir = tempfile.mkdtemp(prefix="bingo-a11y-")
     game = None
     try:
-        helpers.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL))
         # The accessibility bus of this session only; the registry starts on it by itself.
         helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
@@ -83,8 +66,7 @@ def main():
         shutil.copy(exe, game_exe)
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    QT_QPA_PLATFORM="xcb")
-        game = subprocess.Popen([game_exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
+        game = Game(display, [game_exe], workdir, env=env).proc
 
         def app():
             # The game's application: the one whose window bears the game's title.
@@ -128,11 +110,8 @@ def main():
             return find(lambda o: o.getRole() == pyatspi.ROLE_DIALOG
                         and o.getState().contains(pyatspi.STATE_SHOWING))
 
-        def xdo(*args):
-            subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True)
-
         def key(*keys):
-            xdo("key", "--clearmodifiers", "--delay", "40", *keys)
+            display.xdo("key", "--clearmodifiers", "--delay", str(KEY_DELAY_MS), *keys)
             pump(0.12)
 
         def named(prefix):
@@ -223,8 +202,8 @@ def main():
         revealed = [o.name for o in walk(fresh(main_window))
                     if re.match(r"PCのカード \d行\d列 \d+", o.name or "")]
         assert len(revealed) == 25, revealed
-        log = open(os.path.join(workdir, "bingo.log"), "rb").read().decode("cp932")
-        assert log.split("\r\n")[-2] == "終了", log
+        log = read_log(workdir)
+        assert log[-2] == CLOSING_LINE, log
         print("screen reader test passed:", len(pc_calls), "PC calls heard;", said[-1])
     finally:
         if game is not None:
@@ -236,8 +215,7 @@ def main():
                 h.wait(5)
             except subprocess.TimeoutExpired:
                 h.kill()
-        xvfb.terminate()
-        xvfb.wait()
+        display.close()
         shutil.rmtree(workdir, ignore_errors=True)
 
 

@@ -3,12 +3,15 @@
 // of those the games could have left, and its counters only grow by games that ended.
 //
 // BINGO_KILL_COUNT sets the number of kills (default 150), BINGO_TWIN_ROUNDS the rounds
-// of two copies at once (default 10).
+// of copies at once (default 10).
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -32,6 +36,7 @@
 #include "files/game_log.h"
 #include "files/record_file.h"
 #include "opponent/modes.h"
+#include "platform/system/file_ops.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/strings.h"
 #include "support/temp_dir.h"
@@ -79,9 +84,16 @@ struct Outcome {
   std::string err;
 };
 
+// Set to run the copies as another user (dropping root's rights through setpriv).
+struct RunAs {
+  std::string setpriv;  // empty: as this process's user
+  std::string user, group;
+};
+
 class Child {
  public:
-  Child(const std::string& dir, std::uint64_t seed, const std::string& script) {
+  Child(const std::string& dir, std::uint64_t seed, const std::string& script,
+        const RunAs& as = {}) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
       throw std::runtime_error("pipe");
@@ -93,6 +105,12 @@ class Child {
       int null = ::open("/dev/null", O_RDONLY);
       ::dup2(null, 0);
       const std::string seed_text = std::to_string(seed);
+      if (!as.setpriv.empty()) {
+        const std::string reuid = "--reuid=" + as.user, regid = "--regid=" + as.group;
+        ::execl(as.setpriv.c_str(), as.setpriv.c_str(), reuid.c_str(), regid.c_str(),
+                "--clear-groups", "--", BINGO_SCRIPT, "--dir", dir.c_str(), "--seed",
+                seed_text.c_str(), script.c_str(), static_cast<char*>(nullptr));
+      }
       ::execl(BINGO_SCRIPT, BINGO_SCRIPT, "--dir", dir.c_str(), "--seed", seed_text.c_str(),
               script.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -470,58 +488,129 @@ bool WellFormed(const std::string& bytes, std::string& why) {
   return true;
 }
 
-TEST_F(ReliabilityTest, TwoCopiesAtOnceNeverDamageTheRecord) {
-  const int rounds = EnvCount("BINGO_TWIN_ROUNDS", 10);
-  TempDir dir;
-  const std::string ini_path = dir.File(files::kRecordFileName);
-  Counters counters = ReadCounters(ini_path);
-  int looks = 0;
-  for (int round = 0; round < rounds; ++round) {
-    const GameScript& a = (*scripts_)[round % scripts_->size()];
-    const GameScript& b = (*scripts_)[(round + 1) % scripts_->size()];
-    std::atomic<bool> running = true;
-    std::string damage;
-    std::thread watcher([&] {
-      while (running) {
-        if (auto bytes = ReadIfThere(ini_path); bytes && damage.empty()) {
-          std::string why;
-          if (!WellFormed(*bytes, why)) damage = why + "\n" + *bytes;
-          ++looks;
-        }
-      }
-    });
-    Child first(dir.Path(), a.seed, a.path);
-    Child second(dir.Path(), b.seed, b.path);
-    const Outcome outcomes[] = {first.Finish(), second.Finish()};
-    running = false;
-    watcher.join();
-    ASSERT_EQ(damage, "") << "round " << round;
+std::string ErrorBoxes(const std::string& out) {
+  std::string boxes;
+  for (const std::string& line : SplitLines(out))
+    if (line.rfind("error box:", 0) == 0) boxes += line + "\n";
+  return boxes;
+}
 
-    // The last write wins: a copy that read the file before the other's write replaces
-    // it, so an update can be lost. But a counter never falls below where the round
-    // began, and never grows by more than the games of its kind that ended.
-    std::map<std::string, int> ended;
-    for (int i = 0; i < 2; ++i) {
-      // A copy may stop early with a script error when the other deletes the log under
-      // it at a game start; it must never crash.
-      EXPECT_EQ(outcomes[i].signal, 0) << outcomes[i].err;
-      const GameScript& s = i == 0 ? a : b;
-      std::size_t echoed = 0;
-      for (const std::string& line : SplitLines(outcomes[i].out))
-        echoed += line.rfind("> ", 0) == 0;
-      for (const RecordWrite& w : s.writes) {
-        if (!w.name && w.trigger < echoed) ++ended[w.section + "/" + w.key];
-      }
-    }
-    const Counters after = ReadCounters(ini_path);
-    for (const auto& [name, value] : after) {
-      EXPECT_LE(value, counters[name] + ended[name]) << name << " in round " << round;
-      EXPECT_GE(value, counters[name]) << name << " in round " << round;
-    }
-    counters = after;
-    EXPECT_TRUE(LeftoverTempFiles(dir.Path()).empty());
+// The record as the game reads it: under the shared lock that a write in place holds
+// back.
+std::optional<std::string> ReadAsTheGame(const std::string& path) {
+  try {
+    platform::fileops::TFile file = platform::fileops::OpenForReading(path);
+    if (!file.IsOpen()) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    while (std::size_t got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+    return bytes;
+  } catch (const platform::fileops::EFileOperation&) {
+    return std::nullopt;
   }
-  std::cout << rounds << " rounds of two copies, the record looked at " << looks << " times\n";
+}
+
+std::optional<std::string> Setpriv() {
+  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"})
+    if (::access(path, X_OK) == 0) return path;
+  return std::nullopt;
+}
+
+// Copies playing at once, each its own games, on both ways of writing: beside the
+// program (a new file renamed over the old one) and on a shared install, where players
+// may write the record but not its folder (the record rewritten in place). Their writes
+// take turns under the record's lock, so no read ever finds a damaged file.
+TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
+  const int rounds = EnvCount("BINGO_TWIN_ROUNDS", 10);
+  struct Place {
+    const char* what;
+    bool shared_install;
+    int copies;
+  };
+  const Place places[] = {{"beside the program", false, 2},
+                          {"beside the program", false, 4},
+                          {"on a shared install", true, 2},
+                          {"on a shared install", true, 4}};
+  const passwd* nobody = ::getpwnam("nobody");
+  const group* nogroup = ::getgrnam("nogroup");
+  const std::optional<std::string> setpriv = Setpriv();
+  const bool can_share = ::geteuid() == 0 && setpriv && nobody && nogroup;
+  for (const Place& place : places) {
+    if (place.shared_install && !can_share) {
+      std::cout << "not run " << place.what
+                << ": it needs root, setpriv and the user nobody with the group nogroup\n";
+      continue;
+    }
+    SCOPED_TRACE(std::string(place.what) + ", " + std::to_string(place.copies) + " copies");
+    TempDir dir;
+    const std::string ini_path = dir.File(files::kRecordFileName);
+    RunAs as;
+    if (place.shared_install) {
+      // The folder is root's; the record and the log are there for every player.
+      ::chmod(dir.Path().c_str(), 0755);
+      ::chmod(folder_->Path().c_str(), 0755);
+      for (const GameScript& s : *scripts_) ::chmod(s.path.c_str(), 0644);
+      for (const char* name : {files::kRecordFileName, files::kLogFileName}) {
+        std::ofstream(dir.File(name));
+        ::chmod(dir.File(name).c_str(), 0666);
+      }
+      as = RunAs{*setpriv, "nobody", "nogroup"};
+    }
+    Counters counters = ReadCounters(ini_path);
+    int looks = 0, damaged = 0;
+    for (int round = 0; round < rounds; ++round) {
+      std::atomic<bool> running = true;
+      std::string damage;
+      std::thread watcher([&] {
+        while (running) {
+          if (auto bytes = ReadAsTheGame(ini_path)) {
+            std::string why;
+            if (!WellFormed(*bytes, why)) {
+              if (damage.empty()) damage = why + "\n" + *bytes;
+              ++damaged;
+            }
+            ++looks;
+          }
+        }
+      });
+      std::vector<const GameScript*> played;
+      std::vector<std::unique_ptr<Child>> children;
+      for (int i = 0; i < place.copies; ++i) {
+        played.push_back(&(*scripts_)[(round + i) % scripts_->size()]);
+        children.push_back(
+            std::make_unique<Child>(dir.Path(), played.back()->seed, played.back()->path, as));
+      }
+      std::vector<Outcome> outcomes;
+      for (auto& child : children) outcomes.push_back(child->Finish());
+      running = false;
+      watcher.join();
+      ASSERT_EQ(damage, "") << "round " << round;
+
+      // The last write wins: a copy that read a counter before the other's write puts
+      // back its own sum, so an update can be lost. But a counter never falls below
+      // where the round began, and never grows by more than the games of its kind that
+      // ended.
+      std::map<std::string, int> ended;
+      for (int i = 0; i < place.copies; ++i) {
+        // Every copy plays its whole script: a log another copy took is said once, and
+        // the game goes on.
+        EXPECT_EQ(outcomes[i].status, 0) << outcomes[i].err << ErrorBoxes(outcomes[i].out);
+        EXPECT_EQ(outcomes[i].out.find("Could not write to"), std::string::npos) << outcomes[i].out;
+        for (const RecordWrite& w : played[i]->writes)
+          if (!w.name) ++ended[w.section + "/" + w.key];
+      }
+      const Counters after = ReadCounters(ini_path);
+      for (const auto& [name, value] : after) {
+        EXPECT_LE(value, counters[name] + ended[name]) << name << " in round " << round;
+        EXPECT_GE(value, counters[name]) << name << " in round " << round;
+      }
+      counters = after;
+      EXPECT_TRUE(LeftoverTempFiles(dir.Path()).empty());
+    }
+    EXPECT_EQ(damaged, 0);
+    std::cout << place.what << ", " << place.copies << " copies, " << rounds
+              << " rounds: the record read " << looks << " times, " << damaged << " damaged\n";
+  }
 }
 
 }  // namespace

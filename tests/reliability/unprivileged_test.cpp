@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "files/game_log.h"
+#include "files/record_file.h"
 #include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -33,6 +35,14 @@ using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 constexpr char kRecord[] = "[MAIN]\r\nNAME=Hanako\r\n[MODE0]\r\nWIN=3\r\n";
+// kRecord after the name change: byte for byte, so that a write in place that was not cut
+// to the shorter length shows.
+constexpr char kRecordTaro[] = "[MAIN]\r\nNAME=Taro\r\n[MODE0]\r\nWIN=3\r\n";
+// A private file of the player's that names a player: read through a link, it would be
+// shown, and written into a record others can read.
+constexpr char kSecret[] = "[MAIN]\r\nNAME=SECRET\r\n";
+// A temporary file named as ours, another user's, old enough to count as left behind.
+constexpr char kStrangersTemporary[] = ".Bingo.ini.tmp-Ab3dEf";
 constexpr char kDiary[] = "the player's own file\r\n";
 // A user that owns nothing else here: the one who planted a link.
 constexpr uid_t kStranger = 4242;
@@ -98,8 +108,8 @@ class Unprivileged : public ::testing::Test {
   std::string Game() const { return dir_.File("game"); }
   std::string Home() const { return dir_.File("home"); }
   std::string Diary() const { return dir_.File("home/diary"); }
-  std::string Ini() const { return Game() + "/Bingo.ini"; }
-  std::string Log() const { return Game() + "/bingo.log"; }
+  std::string Ini() const { return Game() + "/" + files::kRecordFileName; }
+  std::string Log() const { return Game() + "/" + files::kLogFileName; }
 
   static void Own(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
     ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
@@ -109,7 +119,8 @@ class Unprivileged : public ::testing::Test {
   }
   void MakeGame(uid_t uid, mode_t mode) {
     fs::create_directory(Game());
-    Own(Game(), uid, uid == 0 ? 0 : nogroup_, mode);
+    // A games group's folder is the players' group's; the player is in it.
+    Own(Game(), uid, uid == 0 && !(mode & S_IWGRP) ? 0 : nogroup_, mode);
   }
   void Put(const std::string& path, const std::string& bytes, uid_t uid, gid_t gid, mode_t mode) {
     WriteBytes(path, bytes);
@@ -180,7 +191,7 @@ class Unprivileged : public ::testing::Test {
 };
 
 struct Case {
-  const char* what;
+  std::string what;
   std::function<void(Unprivileged&)> prepare;
   const char* script;
   std::optional<rlim_t> file_size_limit;
@@ -192,14 +203,25 @@ struct Case {
 // The record, unchanged, with the owner and mode it was given.
 void RecordUnchanged(const Unprivileged& t, const char* what) {
   EXPECT_EQ(ReadBytes(t.Ini()), kRecord) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
 
 void RecordHasNewName(const Unprivileged& t, const char* what) {
-  EXPECT_EQ(platform::TIniFile(t.Ini()).ReadString("MAIN", "NAME", ""), "Taro") << what;
-  EXPECT_EQ(platform::TIniFile(t.Ini()).ReadInteger("MODE0", "WIN", 0), 3) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+  EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
+  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
+
+// Where a stranger may put things beside the record: a folder anyone may write, with
+// and without the sticky bit, and a games group's folder (set-group-ID, group-writable).
+struct SharedFolder {
+  const char* what;
+  mode_t mode;
+};
+constexpr SharedFolder kSharedFolders[] = {
+    {"a folder anyone may write (sticky)", 01777},
+    {"a folder anyone may write", 0777},
+    {"a games group's folder", 02775},
+};
 
 void DiaryUnchanged(const Unprivileged& t, const char* what) {
   EXPECT_EQ(ReadBytes(t.Diary()), kDiary) << what;
@@ -222,7 +244,7 @@ std::function<std::string(const Unprivileged&)> NoError() {
 std::string LargeRecord() { return "; " + std::string(600, 'p') + "\r\n" + kRecord; }
 
 TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"read-only record in the player's directory",
        [](Unprivileged& t) {
          t.MakeGame(t.nobody_, 0755);
@@ -273,9 +295,9 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
          RecordHasNewName(t, what);
          EXPECT_EQ(ModeOf(t.Ini()), 0600u) << what;
        }},
-      {"record link a stranger planted in a shared directory",
+      {"record link of the folder's owner, another user, in a folder others may write",
        [](Unprivileged& t) {
-         t.MakeGame(0, 01777);
+         t.MakeGame(kStranger, 0777);
          fs::create_symlink(t.Diary(), t.Ini());
          t.Own(t.Ini(), kStranger, kStranger, 0);
        },
@@ -283,6 +305,31 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        [](const Unprivileged& t, const char* what) {
          DiaryUnchanged(t, what);
          EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
+       }},
+      {"a stranger's link to the player's private file is not read either",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 01777);
+         t.Put(t.Diary(), kSecret, t.nobody_, t.nogroup_, 0600);
+         fs::create_symlink(t.Diary(), t.Ini());
+         t.Own(t.Ini(), kStranger, kStranger, 0);
+       },
+       "key edtName Enter\n", std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         EXPECT_EQ(ReadBytes(t.Diary()), kSecret) << what;
+       }},
+      {"a stranger's old temporary file beside a shared record stays",
+       [](Unprivileged& t) {
+         t.MakeGame(0, 0777);
+         t.Put(t.Ini(), kRecord, 0, t.nogroup_, 0666);
+         const std::string planted = t.Game() + "/" + kStrangersTemporary;
+         t.Put(planted, "a stranger's file\n", kStranger, kStranger, 0644);
+         const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, planted.c_str(), hour_ago, AT_SYMLINK_NOFOLLOW), 0);
+       },
+       kNameChange, std::nullopt, NoError(),
+       [](const Unprivileged& t, const char* what) {
+         EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
+         EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName, kStrangersTemporary})) << what;
        }},
       {"record link of the player's own in a shared directory",
        [](Unprivileged& t) {
@@ -319,7 +366,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        kNameChange, 512, IniError("File too large"),
        [](const Unprivileged& t, const char* what) {
          EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
-         EXPECT_EQ(t.Listing(), (std::set<std::string>{"Bingo.ini"})) << what;
+         EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
        }},
       {"size limit at the record's write in place",
        [](Unprivileged& t) {
@@ -370,6 +417,28 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
          EXPECT_EQ(fs::file_size(t.Log()), 40u) << what;
        }},
   };
+  // A link a stranger planted in each kind of shared folder: to the player's own record
+  // (the write would replace the player's file), and to a file of the player's that is
+  // no record (the write would add the record's lines to it).
+  for (std::size_t i = 0; i < std::size(kSharedFolders); ++i) {
+    const SharedFolder folder = kSharedFolders[i];
+    for (bool to_record : {false, true}) {
+      cases.push_back(
+          {std::string(to_record ? "record link to the player's record" : "record link") +
+               " a stranger planted in " + folder.what,
+           [folder, to_record](Unprivileged& t) {
+             t.MakeGame(0, folder.mode);
+             if (to_record) t.Put(t.Diary(), kRecord, t.nobody_, t.nogroup_, 0644);
+             fs::create_symlink(t.Diary(), t.Ini());
+             t.Own(t.Ini(), kStranger, kStranger, 0);
+           },
+           kNameChange, std::nullopt, IniError("A link another user owns is in its place"),
+           [to_record](const Unprivileged& t, const char* what) {
+             EXPECT_EQ(ReadBytes(t.Diary()), to_record ? kRecord : kDiary) << what;
+             EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
+           }});
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(Game());
@@ -386,7 +455,9 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
       EXPECT_NE(outcome.out.find("error box: "), std::string::npos) << outcome.out;
       EXPECT_NE(outcome.out.find(error), std::string::npos) << error << "\n" << outcome.out;
     }
-    c.check(*this, c.what);
+    // Nothing of the player's private file is ever shown or written.
+    EXPECT_EQ(outcome.out.find("SECRET"), std::string::npos) << outcome.out;
+    c.check(*this, c.what.c_str());
   }
 }
 

@@ -1,16 +1,68 @@
-// The scripted front end under the front-end conformance tests: clicks and the close
-// box are script lines.
+// The scripted front end under the front-end conformance tests: clicks, keys and the
+// close box are script lines.
 #include "conformance/front_end_conformance.h"
 #include "platform/script/script_front_end.h"
 
 namespace conformance {
 namespace {
 
+std::string KeyName(unsigned short key) {
+  switch (key) {
+    case platform::VK_RETURN:
+      return "Enter";
+    case platform::VK_SPACE:
+      return "Space";
+    case platform::VK_TAB:
+      return "Tab";
+    case platform::VK_LEFT:
+      return "Left";
+    case platform::VK_RIGHT:
+      return "Right";
+    case platform::VK_UP:
+      return "Up";
+    case platform::VK_DOWN:
+      return "Down";
+    case platform::VK_HOME:
+      return "Home";
+    case platform::VK_END:
+      return "End";
+    case platform::VK_ESCAPE:
+      return "Escape";
+    default:
+      return "Backspace";
+  }
+}
+
 class ScriptDriver : public Driver {
  public:
   platform::TFrontEnd& FrontEnd() override { return fe_; }
   void Click(platform::TForm&, const std::string& name) override { fe_.Queue("click " + name); }
   void CloseBox(platform::TForm&) override { fe_.Queue("close"); }
+  void DoubleClick(platform::TForm&, const std::string&) override {}
+  // A key on the form's name goes where its focus is, through the form's keyboard model.
+  void Key(platform::TForm& form, unsigned short key) override {
+    fe_.Queue("key " + form.Name() + " " + KeyName(key));
+  }
+  std::optional<bool> PaintsBackgroundOnly(platform::TForm&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> AccessibleTexts(platform::TForm&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::string Cannot(Check check) const override {
+    switch (check) {
+      case Check::DoubleClick:
+        return "a script has no double-click: each click is a line of its own";
+      case Check::InputToACoveredWindow:
+        return "a script line can only name a control of the innermost form, which is the "
+               "rule itself";
+      case Check::Drawing:
+        return "the scripted front end draws nothing";
+      case Check::Accessibility:
+        return "the scripted front end has no assistive technology to tell";
+    }
+    return {};
+  }
 
  private:
   platform::script::TScriptFrontEnd fe_;

@@ -1,7 +1,10 @@
 // The tools keep the usual command-line conventions: --help on standard output with
 // status 0, "-" for standard input, and every count and path checked before any work.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,21 +23,18 @@ struct Outcome {
   std::string err;
 };
 
-std::string ReadAll(int fd) {
-  std::string s;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) s.append(buffer, static_cast<std::size_t>(n));
-  return s;
-}
-
-// Runs `argv` with `input` on its standard input, in `dir`.
+// Runs `argv` with `input` on its standard input, in `dir`. The input is fed while both
+// outputs are drained, so no size of either can block, and feeding stops when the tool
+// has closed its input: a tool that exits before reading (a bad argument) is judged by
+// its status and output, and the test does not die of SIGPIPE writing to it.
 Outcome RunTool(std::vector<std::string> argv, const std::string& input = "",
                 const std::string& dir = ".") {
+  ::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);  // the tool starts as from a shell
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
@@ -49,14 +49,39 @@ Outcome RunTool(std::vector<std::string> argv, const std::string& input = "",
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
-  // Small inputs only: they fit the pipe, so writing before reading cannot block.
-  if (!input.empty()) (void)!::write(in[1], input.data(), input.size());
-  ::close(in[1]);
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
   Outcome o;
-  o.out = ReadAll(out[0]);
-  o.err = ReadAll(err[0]);
-  ::close(out[0]);
-  ::close(err[0]);
+  pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[3] = {nullptr, &o.out, &o.err};
+  std::size_t written = 0;
+  auto done = [&](int k) {
+    ::close(fds[k].fd);
+    fds[k].fd = -1;
+  };
+  if (input.empty()) done(0);
+  while (fds[1].fd >= 0 || fds[2].fd >= 0) {
+    if (::poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].fd >= 0 && fds[0].revents != 0) {
+      const ssize_t n = (fds[0].revents & POLLOUT)
+                            ? ::write(fds[0].fd, input.data() + written, input.size() - written)
+                            : -1;
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN) || written == input.size()) done(0);
+    }
+    for (int k = 1; k < 3; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+      if (n > 0)
+        sinks[k]->append(buffer, static_cast<std::size_t>(n));
+      else if (n == 0 || errno != EINTR)
+        done(k);
+    }
+  }
+  if (fds[0].fd >= 0) done(0);
   int status = 0;
   ::waitpid(pid, &status, 0);
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -103,7 +128,11 @@ class BadArguments : public testing::TestWithParam<BadArgumentsCase> {};
 
 TEST_P(BadArguments, StopBeforeAnyWork) {
   testsupport::TempDir dir;
-  const Outcome o = RunTool(GetParam().argv, "key edtName Enter\n", dir.Path());
+  // A script larger than a pipe holds: the tool exits before it reads, with input still
+  // waiting to be written.
+  std::string script;
+  while (script.size() < (1u << 18)) script += "key edtName Enter\n";
+  const Outcome o = RunTool(GetParam().argv, script, dir.Path());
   EXPECT_EQ(o.status, 2) << o.err;
   EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
   EXPECT_EQ(o.out, "");

@@ -138,6 +138,7 @@ TEST(NameField, KeepsWhatFitsOfAPasteAndDropsWhatWouldBreakTheFiles) {
       {"abcdefghijk", "abcdefghij"},  // 11 bytes
       {"あいうえおか", "あいうえお"},
       {"abcdefghiあ", "abcdefghi"},         // the last byte left cannot hold half of あ
+      {"abcdefghiあb", "abcdefghi"},  // nor does the cut skip あ to take what follows
       {"ｱｲｳｴｵｶｷｸｹｺｻ", "ｱｲｳｴｵｶｷｸｹｺ"},        // half-width kana take one byte each
       {"\n\n\nabcdefghijk", "abcdefghij"},  // refused characters take no room
       {"\"[=;]'", "\"[=;]'"},

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-from wine_support import run_exe, windows_path
+from wine_support import LOG_FILE, RECORD_FILE, windows_path
 
 # Up to the turn-order question, which a failed start never asks.
 START_GAME = ("key edtName Enter\nclick btnAuto\nclick btnLeft\nclick btnStart\nclick btnLeft\n"
@@ -40,25 +40,25 @@ def error_boxes(out):
 def read_only_record(exe, wine_run, root):
     directory = os.path.join(root, "read-only")
     os.mkdir(directory)
-    record = os.path.join(directory, "Bingo.ini")
+    record = os.path.join(directory, RECORD_FILE)
     with open(record, "wb") as f:
         f.write(b"[MAIN]\r\nNAME=Taro\r\n")
     os.chmod(record, 0o444)  # wine shows a file without write bits as read-only
     out = play(exe, wine_run, directory, "type edtName Hanako\nkey edtName Enter\n")
     boxes = error_boxes(out)
-    assert len(boxes) == 1 and "Bingo.ini" in boxes[0] and "read-only" in boxes[0], out
+    assert len(boxes) == 1 and RECORD_FILE in boxes[0] and "read-only" in boxes[0], out
     assert open(record, "rb").read() == b"[MAIN]\r\nNAME=Taro\r\n"
-    assert os.listdir(directory) == ["Bingo.ini"], os.listdir(directory)
+    assert os.listdir(directory) == [RECORD_FILE], os.listdir(directory)
 
 
 def directory_as_log(exe, wine_run, root):
     directory = os.path.join(root, "directory")
-    os.makedirs(os.path.join(directory, "bingo.log"))
+    os.makedirs(os.path.join(directory, LOG_FILE))
     # The start stops at its first line: no turn-order question follows.
     out = play(exe, wine_run, directory, START_GAME.rsplit("click btnLeft\n", 1)[0])
     boxes = error_boxes(out)
-    assert boxes and "cannot create" in boxes[0] and "bingo.log" in boxes[0], out
-    assert os.path.isdir(os.path.join(directory, "bingo.log"))
+    assert boxes and "cannot create" in boxes[0] and LOG_FILE in boxes[0], out
+    assert os.path.isdir(os.path.join(directory, LOG_FILE))
 
 
 def try_mount_small_disk(path):
@@ -105,7 +105,7 @@ def full_disk(exe, wine_run, root):
             subprocess.run(["wineserver", "-k"], capture_output=True)
         how = "the file-size limit (no file system could be mounted here)"
     boxes = error_boxes(out)
-    assert boxes and all("bingo.log" in b for b in boxes), out
+    assert boxes and all(LOG_FILE in b for b in boxes), out
     print(f"full disk through {how}: {len(boxes)} error boxes, the first: {boxes[0]}")
 
 

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-from wine_support import run_exe, windows_path
+from wine_support import LOG_FILE, RECORD_FILE, run_exe, windows_path
 
 SEED = "2024"
 
@@ -73,15 +73,15 @@ def main():
         # The console of Windows ends its lines in CR LF.
         assert ran_windows.stdout.replace(b"\r\n", b"\n") == ran_linux.stdout, \
             "transcripts differ"
-        for name in ("bingo.log", "Bingo.ini"):
+        for name in (LOG_FILE, RECORD_FILE):
             with open(os.path.join(a, name), "rb") as f:
                 expected = f.read()
             with open(os.path.join(b, name), "rb") as f:
                 got = f.read()
             assert got == expected, f"{name} differs:\n{expected!r}\n{got!r}"
-        log = open(os.path.join(a, "bingo.log"), "rb").read()
+        log = open(os.path.join(a, LOG_FILE), "rb").read()
         assert log.endswith(b"End"), log[-20:]
-        ini = open(os.path.join(a, "Bingo.ini"), "rb").read().decode("cp932")
+        ini = open(os.path.join(a, RECORD_FILE), "rb").read().decode("cp932")
         assert "NAME=テスト太郎\r\n" in ini, ini
         for section in ("[MODE0]", "[MODE1]", "[MODE2]"):
             assert section in ini, ini

@@ -3,6 +3,10 @@ scripts/wine-run, so every test uses the same prefix) and naming a directory as 
 sees it."""
 import os
 import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from game_headers import LOG_FILE, RECORD_FILE  # noqa: E402,F401
 
 
 def windows_path(path):

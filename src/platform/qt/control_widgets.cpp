@@ -118,7 +118,10 @@ LabelWidget::LabelWidget(TLabel& label, TQtFrontEnd& frontEnd, QWidget* parent)
 void LabelWidget::Sync() {
   const TLabel& l = Label();
   const QString caption = ToQString(l.Caption());
-  if (text() != caption) setText(caption);
+  // A label hidden from assistive technology (a covered card's cell) shows no text: its
+  // background is all it paints.
+  const QString shown = l.AccessibleHidden() ? QString() : caption;
+  if (text() != shown) setText(shown);
   setAlignment(ToQtAlignment(l.Alignment(), l.CenterVertically()));
 
   QPalette pal = palette();

@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <vector>
 
 #include "platform/qt/cell_cursor_widget.h"
 #include "platform/qt/control_widgets.h"
@@ -84,6 +87,160 @@ class FormAccessible : public QAccessibleWidget {
   }
 };
 
+// Where the pieces of one kind (characters, words, sentences) begin in `text`, with its
+// end last: 0, ..., length. Every step moves on, so no query can loop, whatever the
+// text holds.
+std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType type) {
+  std::vector<int> at{0};
+  const int length = static_cast<int>(text.size());
+  QTextBoundaryFinder::BoundaryType kind;
+  switch (type) {
+    case QAccessible::CharBoundary:
+      kind = QTextBoundaryFinder::Grapheme;
+      break;
+    case QAccessible::WordBoundary:
+      kind = QTextBoundaryFinder::Word;
+      break;
+    case QAccessible::SentenceBoundary:
+      kind = QTextBoundaryFinder::Sentence;
+      break;
+    default:
+      // A line field holds one line, one paragraph.
+      if (length > 0) at.push_back(length);
+      return at;
+  }
+  QTextBoundaryFinder finder(kind, text);
+  finder.setPosition(0);
+  for (;;) {
+    const qsizetype next = finder.toNextBoundary();
+    if (next <= at.back() || next > length) break;
+    at.push_back(static_cast<int>(next));
+  }
+  if (at.back() != length) at.push_back(length);
+  return at;
+}
+
+// The name field, with a text interface of our own: Qt 6.4's own loops for ever on some
+// word, sentence and line queries (a word at the end of "ab cd", any at the start of a
+// Japanese name), which froze the game as a screen reader moved the caret by words.
+// It reads the field and moves its caret and selection; edits come by the keyboard,
+// through the field's own rule.
+class EditAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit EditAccessible(QLineEdit* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+  QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Edit()->text();
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = !Edit()->isReadOnly();
+    s.selectableText = true;
+    s.focusable = true;
+    return s;
+  }
+
+  // --- QAccessibleTextInterface
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
+    *startOffset = static_cast<int>(Edit()->selectionStart());
+    *endOffset = static_cast<int>(Edit()->selectionEnd());
+  }
+  int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) Edit()->deselect();
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex != 0) return;
+    const int s = Clamp(startOffset), e = Clamp(endOffset);
+    Edit()->setSelection(s, e - s);
+  }
+  int cursorPosition() const override { return Edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { Edit()->setCursorPosition(Clamp(position)); }
+  QString text(int startOffset, int endOffset) const override {
+    const int s = Clamp(startOffset), e = Clamp(endOffset);
+    return e > s ? Edit()->text().mid(s, e - s) : QString();
+  }
+  int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+
+  QRect characterRect(int offset) const override {
+    const QString t = Edit()->text();
+    const int o = Clamp(offset);
+    const QFontMetrics fm = Edit()->fontMetrics();
+    const QRect area = Edit()->contentsRect();
+    const int x = area.left() + fm.horizontalAdvance(t.left(o));
+    const int w = o < t.size() ? fm.horizontalAdvance(t.mid(o, 1)) : 1;
+    const QRect r(x, area.top(), w, area.height());
+    return QRect(Edit()->mapToGlobal(r.topLeft()), r.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    for (int o = 0; o < characterCount(); ++o)
+      if (characterRect(o).contains(point)) return o;
+    return -1;
+  }
+  void scrollToSubstring(int startIndex, int /*endIndex*/) override {
+    setCursorPosition(startIndex);
+  }
+  QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    return Piece(offset, type, 0, startOffset, endOffset);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    return Piece(offset, type, -1, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    return Piece(offset, type, +1, startOffset, endOffset);
+  }
+
+ private:
+  int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+  // The piece of `type` that holds `offset` (at the end of the text: the last piece),
+  // or the one `step` pieces before or after it; an empty piece where there is none.
+  QString Piece(int offset, QAccessible::TextBoundaryType type, int step, int* startOffset,
+                int* endOffset) const {
+    const QString t = Edit()->text();
+    const int length = static_cast<int>(t.size());
+    const std::vector<int> at = Boundaries(t, type);
+    const int pieces = static_cast<int>(at.size()) - 1;
+    *startOffset = *endOffset = offset < 0 ? 0 : std::min(offset, length);
+    if (pieces <= 0 || offset < 0 || offset > length) return {};
+    // The piece that holds `offset`; past the last one at the end of the text.
+    int k = static_cast<int>(std::upper_bound(at.begin(), at.end(), offset) - at.begin()) - 1;
+    // At the end, a word or a line is the last one; there is no character there.
+    if (step == 0 && k == pieces && type != QAccessible::CharBoundary) k = pieces - 1;
+    k += step;
+    if (k < 0 || k >= pieces) {
+      *startOffset = *endOffset = k < 0 ? 0 : length;
+      return {};
+    }
+    *startOffset = at[k];
+    *endOffset = at[k + 1];
+    return t.mid(at[k], at[k + 1] - at[k]);
+  }
+};
+
 class AnnouncerAccessible : public QAccessibleWidget {
  public:
   explicit AnnouncerAccessible(AnnouncerWidget* w)
@@ -99,6 +256,7 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   if (auto* w = dynamic_cast<CellCursorWidget*>(object)) return new CursorAccessible(w);
   if (auto* w = dynamic_cast<FormWindow*>(object)) return new FormAccessible(w);
   if (auto* w = dynamic_cast<AnnouncerWidget*>(object)) return new AnnouncerAccessible(w);
+  if (auto* w = dynamic_cast<EditWidget*>(object)) return new EditAccessible(w);
   return nullptr;
 }
 

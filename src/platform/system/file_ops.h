@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -27,6 +28,17 @@ class EFileOperation : public std::runtime_error {
   FailureKind Kind;
 };
 
+// Which file an open file is, and how it stands.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;  // the inode, or the file's index on its volume
+  std::uint64_t size = 0;
+  std::uint64_t links = 0;  // its names; 0 once it has been removed
+  bool SameFile(const FileIdentity& other) const {
+    return device == other.device && index == other.index;
+  }
+};
+
 // An open file; closed when it goes. Every failure raises EFileOperation.
 class TFile {
  public:
@@ -50,6 +62,19 @@ class TFile {
   // Closes and reports what the close found; the file is closed even then.
   void Close();
 
+  FileIdentity Identity() const;
+  // Cuts the file (or lengthens it with zeros) to `length` bytes.
+  void Truncate(std::uint64_t length);
+  // Puts what was written on the disk.
+  void Sync();
+  // Takes room on the disk for the file to grow to `length` bytes, without changing its
+  // size; false where the system or the file system cannot.
+  bool Reserve(std::uint64_t length);
+  // The advisory lock that copies of the game take on the record: shared to read it,
+  // exclusive to change it. Gives false at once when another copy holds it. Released
+  // when the file is closed.
+  bool TryLock(bool exclusive);
+
   static constexpr Native kClosed = -1;
 
  private:
@@ -58,8 +83,18 @@ class TFile {
 
 // The record file.
 
-// Opens an existing regular file for reading; a closed TFile when there is no file.
-// Never blocks, whatever was put at the path.
+// How long a copy waits for another copy's write of the record (a write takes a few
+// milliseconds; only a stopped copy holds the lock longer).
+inline constexpr std::chrono::milliseconds kWriteLockWait{5000};
+inline constexpr std::chrono::milliseconds kReadLockWait{2000};
+
+// Takes the file's lock, waiting at most `wait`; whether it got it.
+bool WaitForLock(TFile& file, bool exclusive, std::chrono::milliseconds wait);
+
+// Opens an existing regular file for reading, under the shared lock when another copy
+// lets go of it in time; a closed TFile when there is no file. Never blocks, whatever
+// was put at the path. Refuses (with a kPath failure) what ReplaceContent refuses: a
+// link another user owns, a link put in the file's place while it was being opened.
 TFile OpenForReading(const std::string& path);
 
 // Writes `bytes` to the new content, in order.
@@ -73,8 +108,24 @@ using ContentProducer = std::function<void(TFile& old_file, const ContentSink& o
 // made beside it is rewritten in place: the new content is prepared whole first, and a
 // failure the system reports puts the old content back. The replaced file keeps its
 // mode and, where the system allows, its owner and group. Links to the file are followed
-// only where nobody else could have planted them.
+// only when the user or the system's administrator owns them. Copies of the game take
+// turns: the whole read-modify-write holds the file's exclusive lock.
 void ReplaceContent(const std::string& path, const ContentProducer& produce);
+
+// Opens an existing regular file for reading and writing, not through a link.
+TFile OpenForUpdate(const std::string& path);
+
+// The rewrite in place, the same on every system: `old_file` is the record open for
+// reading (and locked), `out` the same file open for reading and writing. The whole new
+// content is prepared first; room for it is reserved without changing the file's size;
+// only the bytes from the first change on are written, the file is cut to its new
+// length and synced. A failure the system reports on the way puts the old bytes back.
+// Holds no more than the old and the new bytes from the first change on.
+void RewriteInPlace(TFile& old_file, TFile& out, const ContentProducer& produce);
+
+// For tests: the next write of RewriteInPlace takes only `bytes` bytes and then fails as
+// on a full disk, once.
+void FailNextRewriteAfter(std::uint64_t bytes);
 
 // The game log.
 

@@ -1,19 +1,24 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/system/file_ops.h"
+#include "platform/system/file_ops_system.h"
 
 namespace platform::fileops {
 namespace {
@@ -67,6 +72,10 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -81,19 +90,6 @@ int Retrying(Call call) {
   return result;
 }
 
-void WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    if (n == 0) Fail(ENOSPC);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
-  }
-}
-
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -104,46 +100,91 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path finally names. Links are followed, so that a write replaces the file a
-// link points to and leaves the link a link; but, as the kernel does in shared
-// directories, not a link that a stranger owns in a directory others may write: it
-// could aim the record at any file of the player's.
-std::string ResolveLinks(std::string path) {
+// The file a path finally names, and what lstat found there (nothing when nothing is
+// there). Links are followed, so that a write replaces the file a link points to and
+// leaves the link a link; but only links of the user's own or the administrator's: a
+// link another user owns could aim the record at any file of the player's, and in a
+// folder others may write anyone can plant one.
+std::string ResolveLinks(std::string path, std::optional<struct stat>& found) {
   for (int hops = 0; hops < kMaxLinkHops; ++hops) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return path;
+      if (errno == ENOENT) {
+        found.reset();
+        return path;
+      }
       Fail(errno);
     }
-    if (!S_ISLNK(st.st_mode)) return path;
-    std::string directory = DirectoryOf(path);
-    struct stat dir_st;
-    if (::stat(directory.empty() ? "." : directory.c_str(), &dir_st) != 0) Fail(errno);
-    bool shared = (dir_st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (shared && st.st_uid != ::geteuid() && st.st_uid != dir_st.st_uid) {
+    if (!S_ISLNK(st.st_mode)) {
+      found = st;
+      return path;
+    }
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
       Fail(EACCES, "A link another user owns is in its place");
     }
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
     ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
     if (length < 0) Fail(errno);
     target.resize(static_cast<std::size_t>(length));
-    path = !target.empty() && target[0] == '/' ? target : directory + target;
+    path = !target.empty() && target[0] == '/' ? target : DirectoryOf(path) + target;
   }
   Fail(ELOOP);
 }
 
-// Opens `name` in `dir` for reading, not blocking; a closed TFile if there is none.
-TFile OpenRegularAt(int dir, const std::string& name, struct stat& st) {
-  int fd = Retrying([&] { return ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+// Opens `name` in `dir` for reading, not blocking and not through a link; a closed TFile
+// if there is none. `found` is what ResolveLinks saw there: anything else now in its
+// place was put there meanwhile, and is refused.
+TFile OpenRegularAt(int dir, const std::string& name, const std::optional<struct stat>& found,
+                    struct stat& st) {
+  int fd = Retrying(
+      [&] { return ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW); });
   if (fd < 0) {
     if (errno == ENOENT) return TFile();
+    if (errno == ELOOP) Refuse(Refusal::kReplaced);
     Fail(errno);
   }
   TFile file(fd);
   if (::fstat(fd, &st) != 0) Fail(errno);
+  // A file that came since is no link (the open does not follow one); one that took the
+  // place of the checked file may be anybody's.
+  if (found && (st.st_dev != found->st_dev || st.st_ino != found->st_ino)) {
+    Refuse(Refusal::kReplaced);
+  }
   if (S_ISDIR(st.st_mode)) Fail(EISDIR);
   if (!S_ISREG(st.st_mode)) FailNotRegular();
   return file;
+}
+
+// The directory of `path`, for opening its files relative to it.
+int OpenDirectoryOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  int dir = Retrying([&] {
+    return ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  });
+  if (dir < 0) Fail(errno);
+  return dir;
+}
+
+TFile OpenForUpdateAt(int dir, const std::string& name) {
+  int fd = Retrying(
+      [&] { return ::openat(dir, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); });
+  if (fd < 0) {
+    if (errno == ELOOP) Refuse(Refusal::kReplaced);
+    Fail(errno);
+  }
+  TFile file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno);
+  if (!S_ISREG(st.st_mode)) FailNotRegular();
+  return file;
+}
+
+// Whether `name` in `dir` is still the file open as `file`.
+bool StillThere(int dir, const std::string& name, const TFile& file) {
+  struct stat at_name, open_st;
+  return ::fstatat(dir, name.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(Descriptor(file.NativeHandle()), &open_st) == 0 &&
+         at_name.st_dev == open_st.st_dev && at_name.st_ino == open_st.st_ino;
 }
 
 // Whether the user may change the file. Root may write anything, so for root a file
@@ -265,64 +306,23 @@ void SyncDirectory(int dir) {
   ::close(fd);
 }
 
-std::string ReadWhole(TFile& file) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  file.Seek(0);
-  while (std::size_t got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
-  file.Seek(0);
-  return bytes;
-}
-
-// The file's own bytes are overwritten, for a file that cannot be replaced. The whole new
-// content is made first; then only the bytes from the first change on are written, in
-// room reserved beforehand, and the file is cut to its new length and synced. A failure
-// the system reports on the way puts the old bytes back.
-void RewriteInPlace(int dir, const std::string& name, TFile& old_file, const struct stat& old_st,
-                    const ContentProducer& produce) {
-  int raw = Retrying(
-      [&] { return ::openat(dir, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); });
-  if (raw < 0) Fail(errno);
-  TFile out(raw);
-  struct stat st;
-  if (::fstat(raw, &st) != 0) Fail(errno);
-  if (st.st_dev != old_st.st_dev || st.st_ino != old_st.st_ino) {
-    Fail(EAGAIN, "The file was replaced while it was being written");
-  }
-  // Through another name, the write would change a file that is not the record.
-  if (st.st_nlink != 1) Fail(EPERM, "The file has another name (a hard link)");
-  const std::string old_bytes = ReadWhole(old_file);
-  std::string new_bytes;
-  produce(old_file, [&](std::string_view bytes) { new_bytes.append(bytes); });
-  const std::size_t same =
-      std::mismatch(old_bytes.begin(), old_bytes.end(), new_bytes.begin(), new_bytes.end()).first -
-      old_bytes.begin();
-  try {
-    if (new_bytes.size() > old_bytes.size()) {
-      int error = ::posix_fallocate(raw, static_cast<off_t>(old_bytes.size()),
-                                    static_cast<off_t>(new_bytes.size() - old_bytes.size()));
-      if (error != 0 && error != EOPNOTSUPP && error != EINVAL) Fail(error);
-    }
-    WriteAllAt(raw, std::string_view(new_bytes).substr(same), same);
-    if (new_bytes.size() < old_bytes.size() &&
-        ::ftruncate(raw, static_cast<off_t>(new_bytes.size())) != 0) {
-      Fail(errno);
-    }
-    if (::fsync(raw) != 0) Fail(errno);
-  } catch (const EFileOperation&) {
-    // As far as the system lets us: the bytes it refused are the ones it never took.
-    try {
-      WriteAllAt(raw, std::string_view(old_bytes).substr(same), same);
-    } catch (const EFileOperation&) {
-    }
-    [[maybe_unused]] int cut = ::ftruncate(raw, static_cast<off_t>(old_bytes.size()));
-    ::fsync(raw);
-    throw;
-  }
-  out.Close();
-}
-
 }  // namespace
+
+void Refuse(Refusal why) {
+  switch (why) {
+    case Refusal::kDiskFull:
+      Fail(ENOSPC);
+    case Refusal::kReplaced:
+      Fail(EAGAIN, "The file was replaced while it was being opened");
+    case Refusal::kHardLink:
+      Fail(EPERM, "The file has another name (a hard link)");
+    case Refusal::kLocked:
+      Fail(EWOULDBLOCK, "Another copy of the game kept the file locked");
+  }
+  Fail(EINVAL);
+}
+
+void PauseForLock() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
 TFile::~TFile() {
   if (native_ != kClosed) ::close(Descriptor(native_));
@@ -370,21 +370,85 @@ void TFile::Close() {
   if (::close(fd) != 0 && errno != EINTR) Fail(errno);
 }
 
-TFile OpenForReading(const std::string& path) {
+FileIdentity TFile::Identity() const {
   struct stat st;
-  return OpenRegularAt(AT_FDCWD, path, st);
+  if (::fstat(Descriptor(native_), &st) != 0) Fail(errno);
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size),
+                      static_cast<std::uint64_t>(st.st_nlink)};
 }
 
+void TFile::Truncate(std::uint64_t length) {
+  if (Retrying([&] { return ::ftruncate(Descriptor(native_), static_cast<off_t>(length)); }) != 0)
+    Fail(errno);
+}
+
+void TFile::Sync() {
+  if (::fsync(Descriptor(native_)) != 0) Fail(errno);
+}
+
+bool TFile::Reserve(std::uint64_t length) {
+  const struct stat st = [&] {
+    struct stat s;
+    if (::fstat(Descriptor(native_), &s) != 0) Fail(errno);
+    return s;
+  }();
+  if (static_cast<std::uint64_t>(st.st_size) >= length) return true;
+  // The size stays: a kill before the write then leaves the old file as it was, not the
+  // old file followed by zeros.
+  const int result = Retrying([&] {
+    return ::fallocate(Descriptor(native_), FALLOC_FL_KEEP_SIZE, st.st_size,
+                       static_cast<off_t>(length - static_cast<std::uint64_t>(st.st_size)));
+  });
+  if (result == 0) return true;
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return false;
+  Fail(errno);
+}
+
+bool TFile::TryLock(bool exclusive) {
+  if (Retrying([&] {
+        return ::flock(Descriptor(native_), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+      }) == 0)
+    return true;
+  if (errno == EWOULDBLOCK) return false;
+  // A file system without locks (some network ones): copies cannot take turns there.
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
+  Fail(errno);
+}
+
+TFile OpenForReading(const std::string& path) {
+  std::optional<struct stat> found;
+  const std::string target = ResolveLinks(path, found);
+  Fd dir(OpenDirectoryOf(target));
+  struct stat st;
+  TFile file = OpenRegularAt(dir.get(), NameOf(target), found, st);
+  // Another copy's write in place can be under way: its lock is waited for, so that no
+  // half-written file is read; a copy that holds it too long is not waited for.
+  if (file.IsOpen()) WaitForLock(file, false, kReadLockWait);
+  return file;
+}
+
+TFile OpenForUpdate(const std::string& path) { return OpenForUpdateAt(AT_FDCWD, path); }
+
 void ReplaceContent(const std::string& path, const ContentProducer& produce) {
-  const std::string target = ResolveLinks(path);
-  const std::string directory = DirectoryOf(target);
-  const std::string name = NameOf(target);
-  Fd dir(Retrying([&] {
-    return ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  }));
-  if (dir.get() < 0) Fail(errno);
+  std::string name;
+  Fd dir;
+  TFile old_file;
   struct stat old_st;
-  TFile old_file = OpenRegularAt(dir.get(), name, old_st);
+  // The lock is taken on the file the path names; a copy that replaced it meanwhile
+  // leaves the lock on a file that is no longer there: then start again on the new one.
+  for (int attempt = 0;; ++attempt) {
+    std::optional<struct stat> found;
+    const std::string target = ResolveLinks(path, found);
+    name = NameOf(target);
+    Fd opened(OpenDirectoryOf(target));
+    old_file = OpenRegularAt(opened.get(), name, found, old_st);
+    dir.reset(opened.release());
+    if (!old_file.IsOpen()) break;
+    if (!WaitForLock(old_file, true, kWriteLockWait)) Refuse(Refusal::kLocked);
+    if (StillThere(dir.get(), name, old_file)) break;
+    if (attempt == 100) Refuse(Refusal::kReplaced);
+  }
   if (old_file.IsOpen() && !MayWrite(dir.get(), name, old_st)) {
     Fail(EACCES, "The file is read-only");
   }
@@ -404,7 +468,8 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
     in_place = !TakeOwnerAndMode(temp.fd(), old_st);
   }
   if (in_place) {
-    RewriteInPlace(dir.get(), name, old_file, old_st, produce);
+    TFile out = OpenForUpdateAt(dir.get(), name);
+    RewriteInPlace(old_file, out, produce);
     return;
   }
   produce(old_file, [&](std::string_view bytes) { temp.file().Write(bytes); });
@@ -430,6 +495,8 @@ TFile OpenLog(const std::string& path, LogOpening how) {
   struct stat st;
   if (::fstat(fd, &st) != 0) Fail(errno);
   if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
+  // Removed between the open and now: by another copy's game start, or by hand.
+  if (st.st_nlink == 0) Fail(ENOENT, "The file was removed");
   // Another name of the file could be anybody's file; writing it would change theirs.
   if (st.st_nlink != 1) Fail(EIO, "The file has another name (a hard link)");
   if (how == LogOpening::kCreate && ::ftruncate(fd, 0) != 0) Fail(errno);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/system/file_ops.h"
+#include "platform/system/file_ops_system.h"
 #include "platform/system/wide_windows.h"
 
 namespace platform::fileops {
@@ -43,23 +44,9 @@ FailureKind KindOf(DWORD code) {
   }
 }
 
-// The system's text for a code, in the system's language, without its closing line end.
-std::string SystemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
-  if (buffer) ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-    text.pop_back();
-  if (text.empty()) return "System error " + std::to_string(code);
-  return wide::ToUtf8(text);
-}
-
 [[noreturn]] void Fail(DWORD code, const char* reason = nullptr) {
   throw EFileOperation(static_cast<int>(code), KindOf(code),
-                       reason != nullptr ? reason : SystemMessage(code));
+                       reason != nullptr ? reason : wide::SystemMessage(code));
 }
 
 [[noreturn]] void FailLast() { Fail(::GetLastError()); }
@@ -188,64 +175,6 @@ class TempFile {
   bool committed_ = false;
 };
 
-std::string ReadWhole(TFile& file) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  file.Seek(0);
-  while (std::size_t got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
-  file.Seek(0);
-  return bytes;
-}
-
-void WriteAllAt(TFile& file, std::string_view bytes, std::uint64_t offset) {
-  file.Seek(offset);
-  file.Write(bytes);
-}
-
-// The file's own bytes are overwritten, for a file that cannot be replaced (a folder the
-// user may not write, holding a record the user may). The whole new content is made
-// first; then only the bytes from the first change on are written, the file is cut to
-// its new length and flushed. A failure the system reports on the way puts the old bytes
-// back.
-void RewriteInPlace(const std::string& path, TFile& old_file, const ContentProducer& produce) {
-  HANDLE raw = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (raw == INVALID_HANDLE_VALUE) FailLast();
-  TFile out(Native(raw));
-  RequireDiskFile(raw);
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(raw, &info)) FailLast();
-  // Through another name, the write would change a file that is not the record.
-  if (info.nNumberOfLinks != 1)
-    Fail(ERROR_ACCESS_DENIED, "The file has another name (a hard link)");
-  const std::string old_bytes = ReadWhole(old_file);
-  std::string new_bytes;
-  produce(old_file, [&](std::string_view bytes) { new_bytes.append(bytes); });
-  const std::size_t same =
-      std::mismatch(old_bytes.begin(), old_bytes.end(), new_bytes.begin(), new_bytes.end()).first -
-      old_bytes.begin();
-  auto cut_at = [&](std::uint64_t length) {
-    out.Seek(length);
-    if (!::SetEndOfFile(raw)) FailLast();
-  };
-  try {
-    WriteAllAt(out, std::string_view(new_bytes).substr(same), same);
-    if (new_bytes.size() < old_bytes.size()) cut_at(new_bytes.size());
-    Flush(raw);
-  } catch (const EFileOperation&) {
-    // As far as the system lets us: the bytes it refused are the ones it never took.
-    try {
-      WriteAllAt(out, std::string_view(old_bytes).substr(same), same);
-      cut_at(old_bytes.size());
-      ::FlushFileBuffers(raw);
-    } catch (const EFileOperation&) {
-    }
-    throw;
-  }
-  out.Close();
-}
-
 // The file a path finally names: a symbolic link is followed, so that a write replaces
 // the file it points to and leaves the link a link.
 std::string ResolveLinks(const std::string& path) {
@@ -270,7 +199,47 @@ std::string ResolveLinks(const std::string& path) {
   return wide::ToUtf8(final_path);
 }
 
+// Opens an existing file for reading, not through a link of the system's kinds that
+// is not the final path; a closed TFile when there is none.
+TFile OpenUnlocked(const std::string& path) {
+  DWORD attributes;
+  if (AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Fail(ERROR_ACCESS_DENIED, "Is a directory");
+  }
+  HANDLE handle = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TFile();
+    Fail(error);
+  }
+  TFile file(Native(handle));
+  RequireDiskFile(handle);
+  return file;
+}
+
+// The record's lock is a byte far past any record's end: Windows' locks keep other
+// handles from reading and writing the bytes they cover, and this one covers none.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+
 }  // namespace
+
+void Refuse(Refusal why) {
+  switch (why) {
+    case Refusal::kDiskFull:
+      Fail(ERROR_DISK_FULL);
+    case Refusal::kReplaced:
+      Fail(ERROR_ACCESS_DENIED, "The file was replaced while it was being opened");
+    case Refusal::kHardLink:
+      Fail(ERROR_ACCESS_DENIED, "The file has another name (a hard link)");
+    case Refusal::kLocked:
+      Fail(ERROR_LOCK_VIOLATION, "Another copy of the game kept the file locked");
+  }
+  Fail(ERROR_INVALID_PARAMETER);
+}
+
+void PauseForLock() { ::Sleep(5); }
 
 TFile::~TFile() {
   if (native_ != kClosed) ::CloseHandle(Handle(native_));
@@ -314,29 +283,80 @@ void TFile::Close() {
   if (!::CloseHandle(handle)) FailLast();
 }
 
+FileIdentity TFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(Handle(native_), &info)) FailLast();
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                      (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                      info.nNumberOfLinks};
+}
+
+void TFile::Truncate(std::uint64_t length) {
+  Seek(length);
+  if (!::SetEndOfFile(Handle(native_))) FailLast();
+}
+
+void TFile::Sync() { Flush(Handle(native_)); }
+
+bool TFile::Reserve(std::uint64_t length) {
+  // The allocation, not the end of the file: the size stays as it is.
+  FILE_ALLOCATION_INFO allocation;
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+  if (::SetFileInformationByHandle(Handle(native_), FileAllocationInfo, &allocation,
+                                   sizeof allocation))
+    return true;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_DISK_FULL) Fail(error);
+  return false;
+}
+
+bool TFile::TryLock(bool exclusive) {
+  OVERLAPPED where{};
+  where.OffsetHigh = kLockOffsetHigh;
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (::LockFileEx(Handle(native_), flags, 0, 1, 0, &where)) return true;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  // A file system without locks: copies cannot take turns there.
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return true;
+  Fail(error);
+}
+
 TFile OpenForReading(const std::string& path) {
-  DWORD attributes;
-  if (AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    Fail(ERROR_ACCESS_DENIED, "Is a directory");
-  }
-  HANDLE handle = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TFile();
-    Fail(error);
-  }
-  TFile file(Native(handle));
-  RequireDiskFile(handle);
+  TFile file = OpenUnlocked(path);
+  // Another copy's write in place can be under way: its lock is waited for, so that no
+  // half-written file is read; a copy that holds it too long is not waited for.
+  if (file.IsOpen()) WaitForLock(file, false, kReadLockWait);
   return file;
 }
 
+TFile OpenForUpdate(const std::string& path) {
+  HANDLE raw = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) FailLast();
+  TFile out(Native(raw));
+  RequireDiskFile(raw);
+  return out;
+}
+
 void ReplaceContent(const std::string& path, const ContentProducer& produce) {
-  const std::string target = ResolveLinks(path);
+  std::string target;
+  TFile old_file;
+  // The lock is taken on the file the path names; a copy that replaced it meanwhile
+  // leaves the lock on a file that is no longer there: then start again on the new one.
+  for (int attempt = 0;; ++attempt) {
+    target = ResolveLinks(path);
+    old_file = OpenUnlocked(target);
+    if (!old_file.IsOpen()) break;
+    if (!WaitForLock(old_file, true, kWriteLockWait)) Refuse(Refusal::kLocked);
+    TFile again = OpenUnlocked(target);
+    if (again.IsOpen() && again.Identity().SameFile(old_file.Identity())) break;
+    if (attempt == 100) Refuse(Refusal::kReplaced);
+  }
   const std::string directory = DirectoryOf(target);
   const std::string name = NameOf(target);
-  TFile old_file = OpenForReading(target);
   DWORD attributes = 0;
   if (old_file.IsOpen() && AttributesOf(target, attributes) &&
       (attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -350,12 +370,14 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
     // A folder the user cannot write, holding a file the user may write: a shared
     // install. The file itself is all there is to write to.
     if (!old_file.IsOpen() || error != ERROR_ACCESS_DENIED) Fail(error);
-    RewriteInPlace(target, old_file, produce);
+    TFile out = OpenForUpdate(target);
+    RewriteInPlace(old_file, out, produce);
     return;
   }
   produce(old_file, [&](std::string_view bytes) { temp.file().Write(bytes); });
   const bool replacing = old_file.IsOpen();
-  // The old file must not be held open while it is replaced.
+  // The old file must not be held open while it is replaced: its lock goes with it, a
+  // moment before the new file takes its place.
   old_file = TFile();
   temp.Commit(target, replacing);
 }

@@ -11,6 +11,8 @@ namespace {
 // The code the run-time library gives an operation on a file that is not open. It is
 // not a system error code, so it gets its own text.
 constexpr int kFileNotOpen = 103;
+// The code for a file that is not there (ENOENT, and ERROR_FILE_NOT_FOUND on Windows).
+constexpr int kLogLost = 2;
 
 }  // namespace
 
@@ -37,9 +39,43 @@ void TTextFile::OpenWith(fileops::LogOpening how, const char* what) {
   }
 }
 
-void TTextFile::Rewrite() { OpenWith(fileops::LogOpening::kCreate, "cannot create"); }
+void TTextFile::Rewrite() {
+  own_.reset();
+  lost_ = false;
+  OpenWith(fileops::LogOpening::kCreate, "cannot create");
+  own_ = file_.Identity();
+}
 
-void TTextFile::Append() { OpenWith(fileops::LogOpening::kAppend, "cannot append to"); }
+void TTextFile::Append() {
+  if (lost_) return;
+  if (!own_) return OpenWith(fileops::LogOpening::kAppend, "cannot append to");
+  file_ = fileops::TFile();
+  try {
+    file_ = fileops::OpenLog(path_, fileops::LogOpening::kAppend);
+  } catch (const fileops::EFileOperation& failure) {
+    // Not there, or removed between the open and its checks.
+    if (fileops::Exists(path_) && failure.Code != kLogLost) Fail(failure, "cannot append to");
+    return Lose();
+  }
+  // Another file, or this one grown by another writer: no longer this game's log.
+  const fileops::FileIdentity now = file_.Identity();
+  if (!now.SameFile(*own_) || now.size != own_->size) {
+    file_ = fileops::TFile();
+    Lose();
+  }
+}
+
+void TTextFile::Lose() {
+  own_.reset();
+  lost_ = true;
+  const EInOutError error(kLogLost, "I/O error " + std::to_string(kLogLost) +
+                                        " (The file was removed or replaced by another "
+                                        "program; this game is not logged any further): "
+                                        "cannot append to " +
+                                        path_);
+  if (!OnLost) throw error;
+  OnLost(error);
+}
 
 void TTextFile::RequireOpen(const char* what) const {
   if (!file_.IsOpen()) Fail(kFileNotOpen, "File not open", what);
@@ -47,10 +83,19 @@ void TTextFile::RequireOpen(const char* what) const {
 
 // Unbuffered on purpose: each line is handed to the system as soon as it is written.
 void TTextFile::WriteBytes(std::string_view bytes, const char* what) {
+  if (lost_) return;
   RequireOpen(what);
   try {
     file_.Write(bytes);
+    if (own_) own_->size += bytes.size();
   } catch (const fileops::EFileOperation& failure) {
+    // Part of the bytes may have gone in: the size is the file's own again.
+    if (own_) {
+      try {
+        own_->size = file_.Identity().size;
+      } catch (const fileops::EFileOperation&) {
+      }
+    }
     Fail(failure, what);
   }
 }
@@ -64,6 +109,7 @@ void TTextFile::Write(std::string_view text) {
 }
 
 void TTextFile::Close() {
+  if (lost_) return;
   RequireOpen("cannot close");
   try {
     file_.Close();

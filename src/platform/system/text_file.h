@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +27,13 @@ class TTextFile {
   // device in its place raises the I/O error, and nothing is written through it.
   // Creates the file, or empties the one there, and opens it for writing.
   void Rewrite();
-  // Opens an existing file for writing at its end.
+  // Opens an existing file for writing at its end. When the file that Rewrite made is
+  // gone, or another file stands in its place (another copy's game start, a deletion by
+  // hand), the file is lost to this game: OnLost hears of it once (without OnLost the
+  // call raises the I/O error), and until the next Rewrite the writes and the close
+  // do nothing, so that the game goes on.
   void Append();
+  std::function<void(const std::exception&)> OnLost;
   void WriteLn(std::string_view text);
   void Write(std::string_view text);
   void Close();
@@ -36,8 +45,13 @@ class TTextFile {
   void RequireOpen(const char* what) const;
   void WriteBytes(std::string_view bytes, const char* what);
 
+  void Lose();
+
   std::string path_;
   fileops::TFile file_;
+  // The file Rewrite made, and its size after this program's writes.
+  std::optional<fileops::FileIdentity> own_;
+  bool lost_ = false;
 };
 
 // Whether anything but a directory is at the path (a link counts as itself).

@@ -10,20 +10,10 @@
 namespace platform {
 namespace {
 
-std::string SystemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
-  if (buffer) ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
-  return wide::ToUtf8(text);
-}
-
 [[noreturn]] void CannotMake(const std::string& folder, DWORD error) {
-  throw EInOutError(static_cast<int>(error), "Could not create the folder " + folder +
-                                                 " for the game's files: " + SystemMessage(error));
+  throw EInOutError(static_cast<int>(error),
+                    "Could not create the folder " + folder +
+                        " for the game's files: " + wide::SystemMessage(error));
 }
 
 }  // namespace

@@ -294,8 +294,8 @@ void TEdit::Backspace() {
   Notify();
 }
 
-bool TEdit::UserSetText(const std::string& t) {
-  const std::optional<TUserEdit> fitted = FitUserEdit(t);
+bool TEdit::UserSetText(const std::string& t, int caret) {
+  const std::optional<TUserEdit> fitted = FitUserEdit(t, caret);
   if (!fitted) return false;
   text_ = fitted->text;
   SetSelection(fitted->caret, 0);

@@ -261,8 +261,9 @@ class TEdit : public TControl {
   // The Backspace key: deletes the selection, or the character before the caret.
   void Backspace();
   // A whole new text from the user (the toolkit's own editing), kept as FitUserEdit
-  // says. Returns whether it stood exactly as given.
-  bool UserSetText(const std::string& t);
+  // says, with the caret where the edit left it (-1: unknown). Returns whether it stood
+  // exactly as given.
+  bool UserSetText(const std::string& t, int caret = -1);
 
   TKeyEvent OnKeyDown;
   void KeyDown(unsigned short key, TShiftState shift);

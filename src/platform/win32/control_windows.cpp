@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/toolkit/cell_cursor.h"
+
 #include "platform/win32/form_window.h"
 #include "platform/win32/win32_accessibility.h"
 #include "platform/win32/win32_look.h"
@@ -10,6 +12,7 @@ namespace platform::win32 {
 namespace {
 
 constexpr wchar_t kLabelClass[] = L"BingoLabel";
+constexpr wchar_t kCursorClass[] = L"BingoCellCursor";
 constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS;
 
 HWND MakeChild(const wchar_t* window_class, DWORD style, DWORD ex_style, FormWindow& form,
@@ -39,6 +42,14 @@ int CodePoints(const std::wstring& text, std::size_t units) {
   return n;
 }
 
+// The UTF-16 position of the character at `points`.
+DWORD Units(const std::wstring& text, int points) {
+  std::size_t i = 0;
+  for (int n = 0; n < points && i < text.size(); ++n)
+    i += (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
+  return static_cast<DWORD>(i);
+}
+
 TShiftState ShiftNow() {
   return TShiftState{::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0,
                      ::GetKeyState(VK_MENU) < 0};
@@ -58,6 +69,10 @@ class LabelWindow : public ControlWindow {
     const TLabel& l = Label();
     HFONT font = FontOf(l.Font(), form_.Dpi());
     SyncCommon(handle_);
+    // The window's text is what the system's accessibility layer reads as its name: the
+    // accessible name where there is one, and never the caption of a hidden label.
+    SetText(handle_, Wide(l.AccessibleHidden() || !l.AccessibleName().empty() ? l.AccessibleName()
+                                                                              : l.Caption()));
     if (l.AutoSize()) {
       // An empty label keeps the size of one space, so it stays where it can be found.
       const std::wstring measured = l.Caption().empty() ? L" " : Wide(l.Caption());
@@ -90,6 +105,9 @@ class LabelWindow : public ControlWindow {
     if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
+    // A double-click arrives as a double-click message, not as a second press: the second
+    // press of a double-click is no new click on a label (a button counts each press).
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &LabelWindow::Proc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
@@ -109,8 +127,18 @@ class LabelWindow : public ControlWindow {
     switch (message) {
       case WM_ERASEBKGND:
         return 1;  // WM_PAINT fills every pixel
-      case WM_PAINT:
-        self->Paint();
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(window, &ps);
+        self->Paint(dc);
+        ::EndPaint(window, &ps);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        self->Paint(reinterpret_cast<HDC>(wparam));
+        return 0;
+      case WM_LBUTTONDBLCLK:
+        self->pressed_ = false;
         return 0;
       case WM_LBUTTONDOWN:
         ::SetCapture(window);
@@ -138,15 +166,16 @@ class LabelWindow : public ControlWindow {
     }
   }
 
-  void Paint() {
+  void Paint(HDC dc) {
     const TLabel& l = Label();
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(handle_, &ps);
     RECT r;
     ::GetClientRect(handle_, &r);
     // A transparent label shows the form's background, which is all that lies under one.
     const TColor fill = l.Transparent() ? form_.Form()->Color() : l.Color();
     ::FillRect(dc, &r, BrushOf(fill));
+    // A label hidden from assistive technology (a covered card's cell) draws no text at
+    // all: a screen reader that reads text as it is drawn would be handed the numbers.
+    if (l.AccessibleHidden()) return;
     HGDIOBJ old = ::SelectObject(dc, FontOf(l.Font(), form_.Dpi()));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ToColorRef(l.FontColor()));
@@ -157,10 +186,137 @@ class LabelWindow : public ControlWindow {
     std::wstring text = Wide(l.Caption());
     ::DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, format);
     ::SelectObject(dc, old);
-    ::EndPaint(handle_, &ps);
   }
 
   bool pressed_ = false;
+};
+
+// --- the card's cursor: the keyboard stop over a grid of cells
+
+// A window of its own, so that the focus has somewhere to be and assistive technology
+// an object to ask. It lies just under the cells, as large as the frame around the cell
+// under the cursor: the cells paint over its middle and leave only the frame in the gap
+// between them, and a click anywhere passes through it to what lies beneath.
+class CellCursorWindow : public ControlWindow {
+ public:
+  CellCursorWindow(TCellCursor& cursor, FormWindow& form) : ControlWindow(cursor, form) {
+    RegisterOnce();
+    handle_ = MakeChild(kCursorClass, WS_TABSTOP, 0, form, this);
+  }
+  ~CellCursorWindow() override { ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0); }
+
+  void Sync() override {
+    const TCellCursor& c = Cursor();
+    SyncCommon(handle_);
+    const TControl* cell = c.Cell(c.Cursor());
+    if (cell) {
+      Place(handle_, cell->Left() - kFrameGap, cell->Top() - kFrameGap,
+            cell->Width() + 2 * kFrameGap, cell->Height() + 2 * kFrameGap);
+    } else {
+      Place(handle_, c.Left(), c.Top(), 0, 0);
+    }
+    ::InvalidateRect(handle_, nullptr, TRUE);
+  }
+
+  // Below the first cell, above whatever lies under the card.
+  void Raise() override {
+    const TCellCursor& c = Cursor();
+    ControlWindow* first = c.Cell(1) ? form_.WindowOf(c.Cell(1)) : nullptr;
+    if (first)
+      ::SetWindowPos(handle_, first->FocusWindow(), 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    else
+      ControlWindow::Raise();
+  }
+
+  bool Key(HWND, WPARAM key) override {
+    switch (key) {
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+      case VK_HOME:
+      case VK_END:
+      case platform::VK_SPACE:
+      case platform::VK_RETURN:
+        break;
+      default:
+        return false;
+    }
+    TCellCursor* c = &Cursor();
+    const auto k = static_cast<unsigned short>(key);
+    const TShiftState shift = ShiftNow();
+    Deliver([c, k, shift] { c->HandleKey(k, shift); });
+    return true;
+  }
+
+  void KeyboardUsed() override { ::InvalidateRect(handle_, nullptr, TRUE); }
+
+  // Whether the focus frame shows: the cursor has the focus, and the keyboard has been
+  // used in this window, so a mouse player sees the window as it always was.
+  bool FrameShown() const { return ::GetFocus() == handle_ && form_.KeyboardInUse(); }
+
+ private:
+  static constexpr int kFrameGap = 3;
+  TCellCursor& Cursor() const { return static_cast<TCellCursor&>(*control_); }
+
+  static void RegisterOnce() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &CellCursorWindow::Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kCursorClass;
+    ::RegisterClassExW(&wc);
+    registered = true;
+  }
+
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      ::SetWindowLongPtrW(
+          window, GWLP_USERDATA,
+          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<CellCursorWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCHITTEST) return HTTRANSPARENT;  // clicks go to the cell beneath
+    if (!self || !self->control_) return ::DefWindowProcW(window, message, wparam, lparam);
+    switch (message) {
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(window, &ps);
+        self->Paint(dc);
+        ::EndPaint(window, &ps);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        self->Paint(reinterpret_cast<HDC>(wparam));
+        return 0;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+        ::InvalidateRect(window, nullptr, TRUE);
+        return 0;
+      default:
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+  }
+
+  void Paint(HDC dc) {
+    RECT r;
+    ::GetClientRect(handle_, &r);
+    ::FillRect(dc, &r, BrushOf(form_.Form() ? form_.Form()->Color() : clBtnFace));
+    if (!FrameShown()) return;
+    // Two pixels wide, in the gap around the cell, so the number stays in full view.
+    const int width = Scale(2, form_.Dpi());
+    HBRUSH highlight = ::GetSysColorBrush(COLOR_HIGHLIGHT);
+    for (int i = 0; i < width; ++i) {
+      RECT ring{r.left + i, r.top + i, r.right - i, r.bottom - i};
+      ::FrameRect(dc, &ring, highlight);
+    }
+  }
 };
 
 // --- push buttons
@@ -204,9 +360,16 @@ class RadioGroupWindow : public ControlWindow {
  public:
   RadioGroupWindow(TRadioGroup& group, FormWindow& form) : ControlWindow(group, form) {
     handle_ = MakeChild(L"BUTTON", BS_GROUPBOX, 0, form, nullptr);
+    // The group box draws its own frame and caption: the system's keeps the caption in
+    // the text colour when disabled (wine does), so a disabled group would not look it.
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_proc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RadioGroupWindow::Proc)));
   }
   ~RadioGroupWindow() override {
     for (HWND item : items_) ::DestroyWindow(item);
+    ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_proc_));
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
   }
 
   void Sync() override {
@@ -286,6 +449,60 @@ class RadioGroupWindow : public ControlWindow {
  private:
   TRadioGroup& Group() const { return static_cast<TRadioGroup&>(*control_); }
 
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<RadioGroupWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    WNDPROC original = self->original_proc_;
+    if (self->control_) {
+      switch (message) {
+        case WM_PAINT: {
+          PAINTSTRUCT ps;
+          HDC dc = ::BeginPaint(window, &ps);
+          self->Paint(dc);
+          ::EndPaint(window, &ps);
+          return 0;
+        }
+        case WM_PRINTCLIENT:
+          self->Paint(reinterpret_cast<HDC>(wparam));
+          return 0;
+        case WM_ENABLE:
+          ::InvalidateRect(window, nullptr, TRUE);
+          return 0;
+        default:
+          break;
+      }
+    }
+    return ::CallWindowProcW(original, window, message, wparam, lparam);
+  }
+
+  // An etched frame whose top line runs through the middle of the caption, which stands
+  // on it near the left end over a gap in the line; the inside is the form's (the group
+  // box paints no background, and the items lie over it).
+  void Paint(HDC dc) {
+    const TRadioGroup& g = Group();
+    RECT r;
+    ::GetClientRect(handle_, &r);
+    HGDIOBJ old = ::SelectObject(dc, FontOf(g.Font(), form_.Dpi()));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    RECT frame{r.left, r.top + metrics.tmHeight / 2, r.right, r.bottom};
+    ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const std::wstring caption = PlainCaption(g.Caption());
+    if (!caption.empty()) {
+      SIZE extent{};
+      ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+      const int inset = Scale(8, form_.Dpi());
+      RECT text{r.left + inset, r.top, r.left + inset + extent.cx + Scale(4, form_.Dpi()),
+                r.top + metrics.tmHeight};
+      ::FillRect(dc, &text, BrushOf(form_.Form() ? form_.Form()->Color() : clBtnFace));
+      ::SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(handle_) ? COLOR_WINDOWTEXT
+                                                                   : COLOR_GRAYTEXT));
+      ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+                  DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
+    ::SelectObject(dc, old);
+  }
+
   void RebuildItems() {
     for (HWND item : items_) ::DestroyWindow(item);
     items_.clear();
@@ -309,6 +526,7 @@ class RadioGroupWindow : public ControlWindow {
 
   std::vector<HWND> items_;
   std::vector<std::string> shown_items_;
+  WNDPROC original_proc_ = nullptr;
 };
 
 // --- the single-line edit, subclassed for its key-down event and the acceptance rule
@@ -348,10 +566,23 @@ class EditWindow : public ControlWindow {
     if (code != EN_CHANGE || updating_ || !control_) return;
     // Whatever changed the text (a key, a paste, an input method's result), the change
     // stands only if the field accepts it; refused input never stays.
-    if (!Edit().UserSetText(Utf8(TextOf(handle_)))) {
+    const std::string before = Edit().Text();
+    const std::wstring typed = TextOf(handle_);
+    DWORD typed_caret = 0;
+    ::SendMessageW(handle_, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&typed_caret));
+    if (!Edit().UserSetText(Utf8(typed), CodePoints(typed, typed_caret))) {
       updating_ = true;
-      ::SetWindowTextW(handle_, Wide(Edit().Text()).c_str());
-      ::SendMessageW(handle_, EM_SETSEL, before_.first, before_.second);
+      const std::wstring kept = Wide(Edit().Text());
+      ::SetWindowTextW(handle_, kept.c_str());
+      if (Edit().Text() == before) {
+        // Nothing of the edit stood: the field is as it was, selection and all.
+        ::SendMessageW(handle_, EM_SETSEL, before_.first, before_.second);
+      } else {
+        // Part of it stood (a long paste cut at the limit): the caret goes after that
+        // part, so the next key goes on from there.
+        const DWORD caret = Units(kept, Edit().SelStart());
+        ::SendMessageW(handle_, EM_SETSEL, caret, caret);
+      }
       updating_ = false;
     }
     SelectionMoved();
@@ -462,6 +693,8 @@ std::unique_ptr<ControlWindow> CreateControlWindow(TControl& control, FormWindow
   if (auto* r = dynamic_cast<TRadioGroup*>(&control))
     return std::make_unique<RadioGroupWindow>(*r, form);
   if (auto* e = dynamic_cast<TEdit*>(&control)) return std::make_unique<EditWindow>(*e, form);
+  if (auto* c = dynamic_cast<TCellCursor*>(&control))
+    return std::make_unique<CellCursorWindow>(*c, form);
   return nullptr;
 }
 

@@ -21,6 +21,8 @@ class ControlWindow : public TControlView {
   ControlWindow& operator=(const ControlWindow&) = delete;
 
   TControl* Control() const { return control_; }
+  // The control's own window (a radio group's frame, not its items).
+  HWND Handle() const { return handle_; }
   void Detach() { control_ = nullptr; }
   // Shows the control's whole state: texts, colours, font, place, visibility, Enabled.
   virtual void Sync() = 0;
@@ -41,6 +43,8 @@ class ControlWindow : public TControlView {
   virtual bool Key(HWND /*from*/, WPARAM /*key*/) { return false; }
   // Puts the control's windows on top of those made before.
   virtual void Raise();
+  // The keyboard has just come into use in the form (focus frames show from now on).
+  virtual void KeyboardUsed() {}
 
  protected:
   // Places a window at a place given at 96 dots per inch.

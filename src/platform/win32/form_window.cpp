@@ -142,9 +142,28 @@ ControlWindow* FormWindow::ControlFor(HWND window) const {
   return nullptr;
 }
 
-void FormWindow::FocusControl(TControl* control) {
+ControlWindow* FormWindow::WindowOf(const TControl* control) const {
   for (auto& w : controls_)
-    if (w->Control() == control && control) return w->TakeFocus();
+    if (control && w->Control() == control) return w.get();
+  return nullptr;
+}
+
+void FormWindow::FocusControl(TControl* control) {
+  if (ControlWindow* w = WindowOf(control)) w->TakeFocus();
+}
+
+void FormWindow::RestoreFocus() {
+  if (!form_) return;
+  TControl* c = form_->ActiveControl();
+  if (!c || !c->CanFocus()) {
+    form_->FocusFirstControl();
+    c = form_->ActiveControl();
+  }
+  FocusControl(c);
+}
+
+void FormWindow::ActiveControlChanged() {
+  if (form_) FocusControl(form_->ActiveControl());
 }
 
 void FormWindow::MoveFocus(bool backwards) {
@@ -167,6 +186,10 @@ void FormWindow::MoveFocus(bool backwards) {
 
 bool FormWindow::HandleKey(HWND from, WPARAM key) {
   if (!form_) return false;
+  if (!keyboard_in_use_) {
+    keyboard_in_use_ = true;
+    for (auto& w : controls_) w->KeyboardUsed();
+  }
   if (key == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
     MoveFocus(::GetKeyState(VK_SHIFT) < 0);
     return true;
@@ -208,6 +231,15 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(BrushOf(color));
     }
+    case WM_ACTIVATE:
+      // The form's own control takes the focus whenever the window becomes active again
+      // (after a dialog, or back from another program), never the frame.
+      ::DefWindowProcW(handle_, message, wparam, lparam);
+      if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) RestoreFocus();
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
     case WM_COMMAND:
       if (lparam != 0) {
         HWND from = reinterpret_cast<HWND>(lparam);

@@ -30,6 +30,8 @@ class FormWindow : public TFormView {
 
   // Caption, client size, background and font of the form.
   void Changed() override;
+  // The program moved the focus: the window of the form's ActiveControl() takes it.
+  void ActiveControlChanged() override;
   void SyncAll();
   void CentreOnScreen();
   bool PlacedOnce() const { return placed_once_; }
@@ -37,6 +39,10 @@ class FormWindow : public TFormView {
   void FocusControl(TControl* control);
   // The control whose window (or part of it) is `window`.
   ControlWindow* ControlFor(HWND window) const;
+  // The window of `control`, or nullptr.
+  ControlWindow* WindowOf(const TControl* control) const;
+  // Whether a key has been pressed in this window: focus frames show from then on.
+  bool KeyboardInUse() const { return keyboard_in_use_; }
   // Keys the form handles itself before Windows does: Tab and Shift+Tab through the tab
   // order, and whatever the focused control takes. True if handled.
   bool HandleKey(HWND from, WPARAM key);
@@ -51,11 +57,14 @@ class FormWindow : public TFormView {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void FitFrame();
   void MoveFocus(bool backwards);
+  // Gives the focus back to the form's active control (its first, if that cannot take it).
+  void RestoreFocus();
 
   TForm* form_;
   HWND handle_ = nullptr;
   UINT dpi_ = 96;
   bool placed_once_ = false;
+  bool keyboard_in_use_ = false;
   std::vector<std::unique_ptr<ControlWindow>> controls_;
 };
 

@@ -663,18 +663,6 @@ long TellableState(const TControl& c, HWND hwnd) {
   return s;
 }
 
-// A label's window text is what it tells assistive technology, its accessible name:
-// a covered cell's text is its place and nothing more, and a cell's caption never
-// stands there alone, not even between its change and the next description.
-void SyncWindowText(HWND hwnd, const TControl& c) {
-  if (!dynamic_cast<const TLabel*>(&c)) return;
-  const std::wstring text = NameOf(c);
-  const int length = ::GetWindowTextLengthW(hwnd);
-  std::wstring now(static_cast<std::size_t>(length) + 1, L'\0');
-  now.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd, now.data(), length + 1)));
-  if (now != text) ::SetWindowTextW(hwnd, text.c_str());
-}
-
 // The card cursors of `form` whose cells include `cell`, with the cell's index.
 template <typename F>
 void ForCursorsOf(const TControl& cell, F&& each) {
@@ -703,7 +691,6 @@ void ControlChanged(ControlWindow& window) {
   const std::vector<HWND> parts = window.Windows();
   if (parts.empty() || !parts[0]) return;
   const HWND hwnd = parts[0];
-  SyncWindowText(hwnd, *control);
 
   Told now{NameOf(*control), Wide(control->AccessibleDescription()), TellableState(*control, hwnd),
            0};

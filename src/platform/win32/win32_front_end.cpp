@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_window.h"
@@ -105,29 +106,50 @@ void TWin32FrontEnd::FormDestroyed(TForm& form) {
 }
 
 int TWin32FrontEnd::RunModal(TForm& form) {
-  // Over the main window once there is one on screen; at start-up a dialog stands alone.
-  HWND owner = state_->VisibleMainWindow(form);
+  // Over the innermost open dialog, else over the main window once there is one on
+  // screen; at start-up a dialog stands alone.
+  HWND owner = state_->modal_stack.empty() ? state_->VisibleMainWindow(form)
+                                           : state_->modal_stack.back();
   FormWindow* w = state_->Ensure(form, owner);
   HWND dialog = w->Handle();
+  // Input goes to the innermost dialog only: every other window of ours is disabled
+  // while it is open.
+  std::vector<HWND> disabled;
+  for (auto& [f, other] : state_->windows) {
+    HWND h = other->Handle();
+    if (h != dialog && ::IsWindowVisible(h) && ::IsWindowEnabled(h)) {
+      ::EnableWindow(h, FALSE);
+      disabled.push_back(h);
+    }
+  }
   // A dialog opens in the middle of the screen every time it is shown.
   w->CentreOnScreen();
-  if (owner) ::EnableWindow(owner, FALSE);
   state_->Show(*w);
   w->FocusControl(form.ActiveControl());
   accessibility::DialogShown(dialog);
 
   state_->modal_stack.push_back(dialog);
   bool quit = false;
-  while (form.ModalResult() == mrNone && !quit) quit = !state_->PumpOne();
+  // A result set before the loop starts returns at once; one set by the user's input
+  // has to pass the form's close query, whatever set it (a button, the close box).
+  while (form.ModalResult() == mrNone && !quit) {
+    quit = !state_->PumpOne();
+    if (form.ModalResult() != mrNone) Deliver([&form] { form.CloseModal(); });
+  }
   state_->modal_stack.pop_back();
   if (quit) ::PostQuitMessage(0);
 
-  // The owner takes input again before the dialog goes, so Windows hands it the
-  // activation instead of some other program's window.
-  if (owner) ::EnableWindow(owner, TRUE);
+  // The windows below take input again before the dialog goes, so Windows hands the
+  // activation to the owner instead of some other program's window.
+  for (HWND h : disabled) ::EnableWindow(h, TRUE);
   if (FormWindow* still = state_->Find(form)) {
     ::ShowWindow(still->Handle(), SW_HIDE);
     accessibility::DialogHidden(still->Handle());
+  }
+  // The focus goes back to the control of the window below that had it.
+  if (FormWindow* below = FormWindow::FromHandle(owner); below && below->Form()) {
+    ::SetActiveWindow(owner);
+    below->FocusControl(below->Form()->ActiveControl());
   }
   return form.ModalResult();
 }

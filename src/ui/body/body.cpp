@@ -166,6 +166,9 @@ void TfrmBody::PrepareFields() {
   AppDir = FilesDir();
   // Bound, not opened: the log is written only once a game starts.
   LogFile.Assign(AppDir + files::kLogFileName);
+  // A log that another copy's game start (or a hand) took away in the middle of a game
+  // is reported once; the game goes on, unlogged, and the next start begins a new log.
+  LogFile.OnLost = [](const std::exception& e) { Application().ShowException(e); };
   NextNumber = 1;
   Started = false;
 }
@@ -175,6 +178,7 @@ std::string TfrmBody::AskName(const std::string& offered) {
   dialog.lblSub.SetCaption("あなたのお名前なんてぇの？");
   dialog.btnCenter.SetCaption("進むよ");
   dialog.edtName.SetText(offered);
+  dialog.edtName.SetAccessibleName("あなたの名前");
   dialog.SetLayout(TSubLayout::Name);
   // However the dialog is closed, the name is what stands in the field.
   dialog.ShowModal();

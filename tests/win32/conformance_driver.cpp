@@ -1,0 +1,119 @@
+// The Win32 front end under the front-end conformance tests: the mouse and key messages
+// the system would send, posted to the window under the point or with the focus, the
+// close box's system command, the windows' own drawing and their text.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+#include "conformance/front_end_conformance.h"
+#include "platform/win32/control_windows.h"
+#include "platform/win32/form_window.h"
+#include "platform/win32/win32_front_end.h"
+#include "platform/win32/win32_look.h"
+#include "win32/window_checks.h"
+
+namespace conformance {
+namespace {
+
+using platform::TForm;
+using platform::win32::FormWindow;
+
+class Win32Driver : public Driver {
+ public:
+  Win32Driver() {
+    current_ = this;
+    timer_ = ::SetTimer(nullptr, 0, 15, &Win32Driver::Tick);
+  }
+  ~Win32Driver() override {
+    ::KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+
+  platform::TFrontEnd& FrontEnd() override { return fe_; }
+  void Click(TForm& form, const std::string& name) override {
+    Queue([&form, name] {
+      if (HWND target = TargetAt(form, name)) win32test::PostClick(target, false);
+    });
+  }
+  void DoubleClick(TForm& form, const std::string& name) override {
+    Queue([&form, name] {
+      if (HWND target = TargetAt(form, name)) win32test::PostClick(target, true);
+    });
+  }
+  // The close box and Alt+F4 are the system command, which ends in WM_CLOSE.
+  void CloseBox(TForm& form) override {
+    Queue([&form] {
+      HWND window = win32test::WindowOf(form);
+      if (window && ::IsWindowEnabled(window)) ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+  }
+  void Key(TForm& form, unsigned short key) override {
+    Queue([&form, key] {
+      HWND window = win32test::WindowOf(form);
+      HWND focus = ::GetFocus();
+      if (!focus || ::GetAncestor(focus, GA_ROOT) != window) focus = window;
+      win32test::PostKey(focus, key);
+    });
+  }
+  std::optional<bool> PaintsBackgroundOnly(TForm& form, const std::string& name) override {
+    HWND window = win32test::ControlWindowOf(form, name);
+    if (!window) return std::nullopt;
+    return win32test::OneColour(win32test::Render(window));
+  }
+  std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
+    HWND window = win32test::ControlWindowOf(form, name);
+    if (!window) return std::nullopt;
+    return win32test::TextOf(window);
+  }
+
+ private:
+  // The window a click at the control's centre lands on, as the system finds it; none
+  // where the system would deliver no click (a disabled window, as below a dialog).
+  static HWND TargetAt(TForm& form, const std::string& name) {
+    HWND window = win32test::WindowOf(form);
+    const platform::TControl* c = form.FindControl(name);
+    if (!window || !c) return nullptr;
+    const UINT dpi = platform::win32::DpiOf(window);
+    POINT at{platform::win32::Scale(c->Left() + c->Width() / 2, dpi),
+             platform::win32::Scale(c->Top() + c->Height() / 2, dpi)};
+    ::ClientToScreen(window, &at);
+    HWND target = ::WindowFromPoint(at);
+    if (!target || !::IsWindowEnabled(::GetAncestor(target, GA_ROOT))) return nullptr;
+    if (!::IsWindowEnabled(target)) return nullptr;
+    return target;
+  }
+
+  void Queue(std::function<void()> action) { actions_.push_back(std::move(action)); }
+
+  // One action per tick: a timer's turn comes only once the messages posted before it
+  // are handled, so each action finds the windows as the last one left them.
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Win32Driver* self = current_;
+    if (!self) return;
+    if (self->actions_.empty()) {
+      // A loop the actions cannot end stops the run with a message instead of hanging.
+      if (++self->idle_ticks_ > 1000) {
+        std::fputs("a front end's loop never ended\n", stderr);
+        std::_Exit(1);
+      }
+      return;
+    }
+    self->idle_ticks_ = 0;
+    auto action = std::move(self->actions_.front());
+    self->actions_.pop_front();
+    action();
+  }
+
+  static inline Win32Driver* current_ = nullptr;
+  platform::win32::TWin32FrontEnd fe_;
+  UINT_PTR timer_ = 0;
+  int idle_ticks_ = 0;
+  std::deque<std::function<void()>> actions_;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> MakeDriver() { return std::make_unique<Win32Driver>(); }
+
+}  // namespace conformance

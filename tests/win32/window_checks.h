@@ -1,0 +1,42 @@
+#pragma once
+// What the Win32 tests do to windows as the system would, and how they look at them.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/forms.h"
+#include "platform/win32/windows_api.h"
+
+namespace win32test {
+
+// The window of a form on screen, and the window of one of its controls.
+HWND WindowOf(const platform::TForm& form);
+HWND ControlWindowOf(const platform::TForm& form, const std::string& name);
+
+// A left click (or a double-click) at the centre of `target`, as the system posts it:
+// the second press of a double-click is WM_LBUTTONDBLCLK only for a window class that
+// asks for double-clicks.
+void PostClick(HWND target, bool twice);
+// A key pressed and released while `target` has the focus.
+void PostKey(HWND target, unsigned short key);
+// Handles the messages waiting for this thread.
+void Pump();
+// Runs `form` modally and, one at a time once the front end's loop has handled what
+// the last left behind, each step; returns the modal result.
+int ShowModalWith(platform::TForm& form, std::vector<std::function<void()>> steps);
+
+// The window's client area as it draws itself, one colour per pixel, row by row.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+// What the window leaves unpainted is kUnpainted.
+Picture Render(HWND window);
+inline constexpr COLORREF kUnpainted = RGB(255, 0, 255);
+bool OneColour(const Picture& picture);
+std::string TextOf(HWND window);
+
+}  // namespace win32test
