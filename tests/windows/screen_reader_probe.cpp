@@ -492,6 +492,7 @@ int wmain(int argc, wchar_t** argv) {
 
   // Under the cover the PC's card says nothing but where its cells are, by any route.
   std::vector<HWND> pc_cells;
+  HWND cover = nullptr;
   {
     auto cells = Cells(main);
     int covered = 0;
@@ -512,7 +513,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     Check(covered == 25, "the 25 covered cells tell their place and 伏せてあります only");
     // What the cells draw: lift the cover a moment and look at them.
-    const HWND cover = FindByDescription(main, L"PCのカードは伏せてあります");
+    cover = FindByDescription(main, L"PCのカードは伏せてあります");
     Check(cover != nullptr && ::IsWindowVisible(cover), "the cover is shown and says what it is");
     if (cover) {
       ::ShowWindow(cover, SW_HIDE);
@@ -544,7 +545,10 @@ int wmain(int argc, wchar_t** argv) {
   Key(VK_UP);
   Key(VK_HOME);
   bool ended = false;
+  // Every event since the start question, while the cover is on.
   std::size_t covered_events = 0;
+  // From here on the cover's events are the game's own: the probe lifted it before.
+  const std::size_t play_start = heard.size();
   for (int n = 0; n < 25 && !ended; ++n) {
     Key(VK_RETURN);
     Pump(300);
@@ -586,6 +590,17 @@ int wmain(int argc, wchar_t** argv) {
           (h.seen.state & STATE_SYSTEM_CHECKED))
         marked = true;
     Check(marked, "a cell's marking is raised as a change of its checked state");
+  }
+
+  {
+    // Windows itself raises the hiding of a window (EVENT_OBJECT_HIDE); wine does not,
+    // so what is checked is the game's own event, the change of the cover's state.
+    bool hidden = false;
+    for (std::size_t i = play_start; i < heard.size(); ++i)
+      if (heard[i].event == EVENT_OBJECT_STATECHANGE && heard[i].hwnd == cover &&
+          (heard[i].seen.state & STATE_SYSTEM_INVISIBLE))
+        hidden = true;
+    Check(hidden && !::IsWindowVisible(cover), "the cover's going is raised as a change of state");
   }
 
   std::vector<std::wstring> said;
