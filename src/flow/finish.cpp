@@ -53,7 +53,7 @@ void TfrmBody::FinishGame() {
   const files::TRecord record = files::ReadRecord(ini, mode);
   const int outcome = files::OutcomeFor(files::EndingOf(YourBingo, PCBingo));
   const files::GameOutcome& text = files::kOutcomes[outcome];
-  AnnounceResult(PlayerName + text.notice, text.comment);
+  AnnounceResult();
   ShowResultNotice(PlayerName, text);
   LogFile.WriteLn(text.log_line);
   const std::int32_t n = CountedOnce(record, outcome);

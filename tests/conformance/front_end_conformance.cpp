@@ -34,6 +34,7 @@ class RecordingFrontEnd : public TFrontEnd {
   void FormDestroyed(TForm& form) override { inner_.FormDestroyed(form); }
   void RunMainLoop(TForm& mainForm) override { inner_.RunMainLoop(mainForm); }
   void ShowErrorBox(const std::string& message) override { boxes.push_back(message); }
+  void Announce(const std::string& text) override { inner_.Announce(text); }
 
   std::vector<std::string> boxes;
 
@@ -135,17 +136,31 @@ class ConformanceForm : public TForm {
 };
 
 // A small dialog that opens over the conformance form: it covers the middle of the
-// form, not its top row of buttons.
+// form, not its top row of buttons. Its second button opens a tiny one over it, which
+// covers its middle only.
 class SmallDialog : public TForm {
  public:
-  SmallDialog() : TForm("frmSmall"), btnClose(*this, "btnClose") {
+  SmallDialog() : TForm("frmSmall"), btnClose(*this, "btnClose"), btnMore(*this, "btnMore") {
     SetCaption("small");
-    SetClientSize(120, 50);
-    btnClose.SetBounds(10, 10, 100, 30);
+    SetClientSize(200, 80);
+    btnClose.SetBounds(10, 10, 80, 30);
     btnClose.SetCaption("btnClose");
     btnClose.SetModalResult(mrOk);
+    btnMore.SetBounds(110, 10, 80, 30);
+    btnMore.SetCaption("btnMore");
   }
-  TButton btnClose;
+  TButton btnClose, btnMore;
+};
+
+class TinyDialog : public TForm {
+ public:
+  TinyDialog() : TForm("frmTiny"), btnTiny(*this, "btnTiny") {
+    SetCaption("tiny");
+    SetClientSize(40, 24);
+    btnTiny.SetBounds(2, 2, 36, 20);
+    btnTiny.SetModalResult(mrOk);
+  }
+  TButton btnTiny;
 };
 
 // What this front end's driver cannot check, said where the check would be.
@@ -318,6 +333,35 @@ TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
   form.Hide();
 }
 
+// A dialog over a dialog: the one below takes no input until the one on top closes.
+TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostOfTwoDialogs) {
+  ConformanceForm form;
+  SmallDialog dialog;
+  TinyDialog tiny;
+  std::vector<std::string> events;
+  bool tiny_open = false;
+  form.btnOk.SetModalResult(mrNone);
+  form.btnOk.OnClick = [&] { events.push_back(dialog.ShowModal() == mrOk ? "dialog ok" : "?"); };
+  dialog.btnMore.OnClick = [&] {
+    tiny_open = true;
+    events.push_back(tiny.ShowModal() == mrOk ? "tiny ok" : "?");
+    tiny_open = false;
+  };
+  dialog.btnClose.OnClick = [&] { events.push_back(tiny_open ? "close under tiny" : "close"); };
+  form.btnQuit.OnClick = [&] { form.SetModalResult(mrOk); };
+  driver_->Click(form, "btnOk");
+  driver_->Click(dialog, "btnMore");
+  if (std::string cannot = driver_->Cannot(Driver::Check::InputToACoveredWindow); cannot.empty())
+    driver_->Click(dialog, "btnClose");
+  else
+    Note(cannot);
+  driver_->Click(tiny, "btnTiny");
+  driver_->Click(dialog, "btnClose");
+  driver_->Click(form, "btnQuit");
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(events, (std::vector<std::string>{"tiny ok", "close", "dialog ok"}));
+}
+
 TEST_F(CONFORMANCE_SUITE, TheMainLoopEndsWhenTheMainFormCloses) {
   ConformanceForm form;
   Application().SetMainForm(&form);
@@ -326,6 +370,30 @@ TEST_F(CONFORMANCE_SUITE, TheMainLoopEndsWhenTheMainFormCloses) {
   Application().Run();
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(recorder_.boxes.size(), 1u);
+}
+
+// Every announcement reaches assistive technology, each on its own and in order (the
+// game's steps: a placement, the PC's call, the end). A front end that cannot tell it
+// yet says so here.
+TEST_F(CONFORMANCE_SUITE, EveryAnnouncementIsToldInOrder) {
+  ConformanceForm form;
+  Application().SetMainForm(&form);
+  form.Show();
+  Application().Dispatch([] {
+    Application().Announce("1行1列に 1 を置きました");
+    Application().Announce("PCが呼んだ数：7 2行2列");
+    Application().Announce("ゲーム終了");
+  });
+  if (std::string cannot = driver_->Cannot(Driver::Check::Announcements); !cannot.empty()) {
+    Note(cannot);
+    form.Hide();
+    return;
+  }
+  const auto heard = driver_->Announced();
+  ASSERT_TRUE(heard.has_value()) << "the driver neither tells the announcements nor why not";
+  EXPECT_EQ(*heard, (std::vector<std::string>{"1行1列に 1 を置きました", "PCが呼んだ数：7 2行2列",
+                                              "ゲーム終了"}));
+  form.Hide();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Every row of the outcome table reaches every part of the game that differs by outcome:
 // a whole game that ends so is counted under the row's key in the record, shown in the
-// row's counter, said by a screen reader through that counter, announced, noticed and
-// logged in the row's words. A row added to the table and missed anywhere fails here,
+// row's counter, said by a screen reader through that counter, noticed and logged in the
+// row's words. A row added to the table and missed anywhere fails here,
 // naming the row and what is missing.
 #include "files/outcomes.h"
 
@@ -67,7 +67,7 @@ std::optional<bool> Counts(files::Ending ending, const Ended& g) {
 
 class OutcomeTableTest : public GameFixture {};
 
-TEST_F(OutcomeTableTest, EveryOutcomeIsCountedShownSpokenAnnouncedAndLogged) {
+TEST_F(OutcomeTableTest, EveryOutcomeIsCountedShownSpokenNoticedAndLogged) {
   for (const files::GameOutcome& row : files::kOutcomes)
     ASSERT_TRUE(Counts(row.ending, Ended{}).has_value())
         << "this test knows no way to end a game as " << row.key << " (" << row.counter
@@ -111,16 +111,20 @@ TEST_F(OutcomeTableTest, EveryOutcomeIsCountedShownSpokenAnnouncedAndLogged) {
       SCOPED_TRACE(std::string("a game counted in ") + row.key);
       ++counted;
       ++games[static_cast<std::size_t>(k)];
-      // Noticed, announced and logged in its words.
+      // Noticed (the notice is a dialog a screen reader reads out) and logged in its
+      // words.
       ASSERT_FALSE(Fe().Dialogs().empty());
       EXPECT_EQ(Fe().Dialogs().back().Text("lblSub"), "花子" + std::string(row.notice))
           << "the result notice";
       EXPECT_EQ(Fe().Dialogs().back().Text("lblSub2"), row.comment) << "the notice's comment";
-      EXPECT_FALSE(Fe().Announcements().empty());
-      EXPECT_EQ(Fe().Announcements().back(),
-                "ゲーム終了：花子" + std::string(row.notice) + " " + row.comment)
-          << "the result's announcement";
       EXPECT_EQ(log[log.size() - 2], row.log_line) << "the log's result line";
+    }
+    // The game's end is announced with what decided it.
+    if (!ended.given_up) {
+      ASSERT_FALSE(Fe().Announcements().empty());
+      EXPECT_EQ(Fe().Announcements().back(), "ゲーム終了 揃った列：あなた " +
+                                                 std::to_string(ended.yours) + "、PC " +
+                                                 std::to_string(ended.pcs));
     }
     if (ended.given_up)
       EXPECT_LE(counted, 1) << "rows that count a game given up";

@@ -14,16 +14,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/game_log.h"
 #include "files/record_file.h"
+#include "platform/system/errors.h"
 #include "platform/system/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -135,7 +138,9 @@ class Unprivileged : public ::testing::Test {
 
   // Runs bingo-script as nobody in the game directory, with the script on its input and
   // an optional limit on the size of any file it writes.
-  Outcome RunAsNobody(const std::string& script, std::optional<rlim_t> file_size_limit) {
+  Outcome RunAsNobody(const std::string& script, std::optional<rlim_t> file_size_limit,
+                      const std::vector<std::string>& tracer = {},
+                      std::optional<rlim_t> memory_limit = std::nullopt) {
     const std::string script_path = dir_.File("script");
     WriteBytes(script_path, script);
     int out[2];
@@ -153,10 +158,20 @@ class Unprivileged : public ::testing::Test {
         rlimit limit{*file_size_limit, *file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
-      const std::string game = Game();
-      ::execl(setpriv_.c_str(), setpriv_.c_str(), "--reuid=nobody", "--regid=nogroup",
-              "--clear-groups", "--", Program().c_str(), "--dir", game.c_str(), "--seed", "1",
-              static_cast<char*>(nullptr));
+      if (memory_limit) {
+        rlimit limit{*memory_limit, *memory_limit};
+        ::setrlimit(RLIMIT_AS, &limit);
+      }
+      std::vector<std::string> args = tracer;
+      for (const std::string& arg :
+           {setpriv_, std::string("--reuid=nobody"), std::string("--regid=nogroup"),
+            std::string("--clear-groups"), std::string("--"), Program(), std::string("--dir"),
+            Game(), std::string("--seed"), std::string("1")})
+        args.push_back(arg);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     ::close(out[1]);
@@ -198,6 +213,8 @@ struct Case {
   // What the error box says (a part of it); empty: no error box.
   std::function<std::string(const Unprivileged&)> error;
   std::function<void(const Unprivileged&, const char* what)> check;
+  // A limit on the program's address space, in bytes.
+  std::optional<rlim_t> memory_limit = std::nullopt;
 };
 
 // The record, unchanged, with the owner and mode it was given.
@@ -240,182 +257,197 @@ std::function<std::string(const Unprivileged&)> NoError() {
   return [](const Unprivileged&) { return std::string(); };
 }
 
+// A record too large to be held twice in 40 MB, its name at the top, so that a write in
+// place must hold nearly all of it, old and new.
+std::string HugeRecord() { return kRecord + ("; " + std::string(24 << 20, 'p') + "\r\n"); }
+
 // A record of more than 512 bytes, for a limit of 512.
 std::string LargeRecord() { return "; " + std::string(600, 'p') + "\r\n" + kRecord; }
 
 TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
   std::vector<Case> cases = {
-      {"read-only record in the player's directory",
-       [](Unprivileged& t) {
-         t.MakeGame(t.nobody_, 0755);
-         t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0444);
-       },
-       kNameChange, std::nullopt, IniError("The file is read-only"),
-       [](const Unprivileged& t, const char* what) {
-         RecordUnchanged(t, what);
-         EXPECT_EQ(ModeOf(t.Ini()), 0444u) << what;
-       }},
-      {"writable record in a directory of the system's (a shared install)",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         t.Put(t.Ini(), kRecord, 0, 0, 0666);
-       },
-       kNameChange, std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         RecordHasNewName(t, what);
-         EXPECT_EQ(StatOf(t.Ini()).st_uid, 0u) << what;
-         EXPECT_EQ(ModeOf(t.Ini()), 0666u) << what;
-       }},
-      {"read-only record in a directory of the system's",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         t.Put(t.Ini(), kRecord, 0, 0, 0644);
-       },
-       kNameChange, std::nullopt, IniError("The file is read-only"), RecordUnchanged},
-      {"record shared with a group, in a directory anyone may write",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0777);
-         t.Put(t.Ini(), kRecord, 0, t.nogroup_, 0664);
-       },
-       kNameChange, std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         RecordHasNewName(t, what);
-         const struct stat st = StatOf(t.Ini());
-         EXPECT_EQ(st.st_uid, 0u) << what;
-         EXPECT_EQ(st.st_gid, t.nogroup_) << what;
-         EXPECT_EQ(st.st_mode & 07777, 0664u) << what;
-       }},
-      {"the player's own record keeps its mode",
-       [](Unprivileged& t) {
-         t.MakeGame(t.nobody_, 0755);
-         t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0600);
-       },
-       kNameChange, std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         RecordHasNewName(t, what);
-         EXPECT_EQ(ModeOf(t.Ini()), 0600u) << what;
-       }},
-      {"record link of the folder's owner, another user, in a folder others may write",
-       [](Unprivileged& t) {
-         t.MakeGame(kStranger, 0777);
-         fs::create_symlink(t.Diary(), t.Ini());
-         t.Own(t.Ini(), kStranger, kStranger, 0);
-       },
-       kNameChange, std::nullopt, IniError("A link another user owns is in its place"),
-       [](const Unprivileged& t, const char* what) {
-         DiaryUnchanged(t, what);
-         EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
-       }},
-      {"a stranger's link to the player's private file is not read either",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 01777);
-         t.Put(t.Diary(), kSecret, t.nobody_, t.nogroup_, 0600);
-         fs::create_symlink(t.Diary(), t.Ini());
-         t.Own(t.Ini(), kStranger, kStranger, 0);
-       },
-       "key edtName Enter\n", std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         EXPECT_EQ(ReadBytes(t.Diary()), kSecret) << what;
-       }},
-      {"a stranger's old temporary file beside a shared record stays",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0777);
-         t.Put(t.Ini(), kRecord, 0, t.nogroup_, 0666);
-         const std::string planted = t.Game() + "/" + kStrangersTemporary;
-         t.Put(planted, "a stranger's file\n", kStranger, kStranger, 0644);
-         const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-         ASSERT_EQ(::utimensat(AT_FDCWD, planted.c_str(), hour_ago, AT_SYMLINK_NOFOLLOW), 0);
-       },
-       kNameChange, std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
-         EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName, kStrangersTemporary})) << what;
-       }},
-      {"record link of the player's own in a shared directory",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 01777);
-         t.Put(t.Diary(), kRecord, t.nobody_, t.nogroup_, 0644);
-         fs::create_symlink(t.Diary(), t.Ini());
-         t.Own(t.Ini(), t.nobody_, t.nogroup_, 0);
-       },
-       kNameChange, std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
-         EXPECT_EQ(platform::TIniFile(t.Diary()).ReadString("MAIN", "NAME", ""), "Taro") << what;
-       }},
-      {"record hard link in a directory of the system's",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         fs::create_hard_link(t.Diary(), t.Ini());
-       },
-       kNameChange, std::nullopt, IniError("The file has another name (a hard link)"),
-       DiaryUnchanged},
-      {"FIFO in the record's place",
-       [](Unprivileged& t) {
-         t.MakeGame(t.nobody_, 0755);
-         ASSERT_EQ(::mkfifo(t.Ini().c_str(), 0666), 0);
-         t.Own(t.Ini(), t.nobody_, t.nogroup_, 0666);
-       },
-       kNameChange, std::nullopt, IniError("Not a regular file"),
-       [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Ini())) << what; }},
-      {"size limit at the record's write beside it",
-       [](Unprivileged& t) {
-         t.MakeGame(t.nobody_, 0755);
-         t.Put(t.Ini(), LargeRecord(), t.nobody_, t.nogroup_, 0644);
-       },
-       kNameChange, 512, IniError("File too large"),
-       [](const Unprivileged& t, const char* what) {
-         EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
-         EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
-       }},
-      {"size limit at the record's write in place",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         t.Put(t.Ini(), LargeRecord(), 0, 0, 0666);
-       },
-       kNameChange, 512, IniError("File too large"),
-       [](const Unprivileged& t, const char* what) {
-         EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
-       }},
-      {"log link planted in a directory of the system's",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         fs::create_symlink(t.Diary(), t.Log());
-       },
-       kGameStart, std::nullopt, LogError("A symbolic link is in the file's place"),
-       DiaryUnchanged},
-      {"log hard link in a directory of the system's",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         fs::create_hard_link(t.Diary(), t.Log());
-       },
-       kGameStart, std::nullopt, LogError("The file has another name (a hard link)"),
-       DiaryUnchanged},
-      {"FIFO in the log's place",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         ASSERT_EQ(::mkfifo(t.Log().c_str(), 0666), 0);
-         t.Own(t.Log(), 0, 0, 0666);
-       },
-       kGameStart, std::nullopt, LogError("Not a regular file"),
-       [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Log())) << what; }},
-      {"writable log in a directory of the system's",
-       [](Unprivileged& t) {
-         t.MakeGame(0, 0755);
-         t.Put(t.Log(), "the last game, much longer than the new one will be\r\n", 0, 0, 0666);
-       },
-       kGameStart, std::nullopt, NoError(),
-       [](const Unprivileged& t, const char* what) {
-         const std::string log = ReadBytes(t.Log());
-         EXPECT_EQ(log.find("the last game"), std::string::npos) << what;
-         EXPECT_NE(log.find("Start!\r\nMod1\r\n"), std::string::npos) << what;
-       }},
-      {"size limit at the log's write", [](Unprivileged& t) { t.MakeGame(t.nobody_, 0755); },
-       kGameStart, 40,
-       [](const Unprivileged& t) { return "(File too large): cannot write to " + t.Log(); },
-       [](const Unprivileged& t, const char* what) {
-         EXPECT_EQ(fs::file_size(t.Log()), 40u) << what;
-       }},
+    {"read-only record in the player's directory",
+     [](Unprivileged& t) {
+       t.MakeGame(t.nobody_, 0755);
+       t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0444);
+     },
+     kNameChange, std::nullopt, IniError("The file is read-only"),
+     [](const Unprivileged& t, const char* what) {
+       RecordUnchanged(t, what);
+       EXPECT_EQ(ModeOf(t.Ini()), 0444u) << what;
+     }},
+    {"writable record in a directory of the system's (a shared install)",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       t.Put(t.Ini(), kRecord, 0, 0, 0666);
+     },
+     kNameChange, std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       RecordHasNewName(t, what);
+       EXPECT_EQ(StatOf(t.Ini()).st_uid, 0u) << what;
+       EXPECT_EQ(ModeOf(t.Ini()), 0666u) << what;
+     }},
+    {"read-only record in a directory of the system's",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       t.Put(t.Ini(), kRecord, 0, 0, 0644);
+     },
+     kNameChange, std::nullopt, IniError("The file is read-only"), RecordUnchanged},
+    {"record shared with a group, in a directory anyone may write",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0777);
+       t.Put(t.Ini(), kRecord, 0, t.nogroup_, 0664);
+     },
+     kNameChange, std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       RecordHasNewName(t, what);
+       const struct stat st = StatOf(t.Ini());
+       EXPECT_EQ(st.st_uid, 0u) << what;
+       EXPECT_EQ(st.st_gid, t.nogroup_) << what;
+       EXPECT_EQ(st.st_mode & 07777, 0664u) << what;
+     }},
+    {"the player's own record keeps its mode",
+     [](Unprivileged& t) {
+       t.MakeGame(t.nobody_, 0755);
+       t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0600);
+     },
+     kNameChange, std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       RecordHasNewName(t, what);
+       EXPECT_EQ(ModeOf(t.Ini()), 0600u) << what;
+     }},
+    {"record link of the folder's owner, another user, in a folder others may write",
+     [](Unprivileged& t) {
+       t.MakeGame(kStranger, 0777);
+       fs::create_symlink(t.Diary(), t.Ini());
+       t.Own(t.Ini(), kStranger, kStranger, 0);
+     },
+     kNameChange, std::nullopt, IniError("A link another user owns is in its place"),
+     [](const Unprivileged& t, const char* what) {
+       DiaryUnchanged(t, what);
+       EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
+     }},
+    {"a stranger's link to the player's private file is not read either",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 01777);
+       t.Put(t.Diary(), kSecret, t.nobody_, t.nogroup_, 0600);
+       fs::create_symlink(t.Diary(), t.Ini());
+       t.Own(t.Ini(), kStranger, kStranger, 0);
+     },
+     "key edtName Enter\n", std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_EQ(ReadBytes(t.Diary()), kSecret) << what;
+     }},
+    {"a stranger's old temporary file beside a shared record stays",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0777);
+       t.Put(t.Ini(), kRecord, 0, t.nogroup_, 0666);
+       const std::string planted = t.Game() + "/" + kStrangersTemporary;
+       t.Put(planted, "a stranger's file\n", kStranger, kStranger, 0644);
+       const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+       ASSERT_EQ(::utimensat(AT_FDCWD, planted.c_str(), hour_ago, AT_SYMLINK_NOFOLLOW), 0);
+     },
+     kNameChange, std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
+       EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName, kStrangersTemporary}))
+           << what;
+     }},
+    {"record link of the player's own in a shared directory",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 01777);
+       t.Put(t.Diary(), kRecord, t.nobody_, t.nogroup_, 0644);
+       fs::create_symlink(t.Diary(), t.Ini());
+       t.Own(t.Ini(), t.nobody_, t.nogroup_, 0);
+     },
+     kNameChange, std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
+       EXPECT_EQ(platform::TIniFile(t.Diary()).ReadString("MAIN", "NAME", ""), "Taro") << what;
+     }},
+    {"record hard link in a directory of the system's",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       fs::create_hard_link(t.Diary(), t.Ini());
+     },
+     kNameChange, std::nullopt, IniError("The file has another name (a hard link)"),
+     DiaryUnchanged},
+    {"FIFO in the record's place",
+     [](Unprivileged& t) {
+       t.MakeGame(t.nobody_, 0755);
+       ASSERT_EQ(::mkfifo(t.Ini().c_str(), 0666), 0);
+       t.Own(t.Ini(), t.nobody_, t.nogroup_, 0666);
+     },
+     kNameChange, std::nullopt, IniError("Not a regular file"),
+     [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Ini())) << what; }},
+    {"size limit at the record's write beside it",
+     [](Unprivileged& t) {
+       t.MakeGame(t.nobody_, 0755);
+       t.Put(t.Ini(), LargeRecord(), t.nobody_, t.nogroup_, 0644);
+     },
+     kNameChange, 512, IniError("File too large"),
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
+       EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
+     }},
+    {"size limit at the record's write in place",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       t.Put(t.Ini(), LargeRecord(), 0, 0, 0666);
+     },
+     kNameChange, 512, IniError("File too large"),
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
+     }},
+#if !defined(__SANITIZE_ADDRESS__)  // its shadow memory takes more than any such limit
+    {"out of memory at a write in place",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       t.Put(t.Ini(), HugeRecord(), 0, 0, 0666);
+     },
+     kNameChange, std::nullopt, IniError("Not enough memory"),
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_TRUE(ReadBytes(t.Ini()) == HugeRecord()) << what;
+     },
+     rlim_t{40} << 20},
+#endif
+    {"log link planted in a directory of the system's",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       fs::create_symlink(t.Diary(), t.Log());
+     },
+     kGameStart, std::nullopt, LogError("A symbolic link is in the file's place"), DiaryUnchanged},
+    {"log hard link in a directory of the system's",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       fs::create_hard_link(t.Diary(), t.Log());
+     },
+     kGameStart, std::nullopt, LogError("The file has another name (a hard link)"), DiaryUnchanged},
+    {"FIFO in the log's place",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       ASSERT_EQ(::mkfifo(t.Log().c_str(), 0666), 0);
+       t.Own(t.Log(), 0, 0, 0666);
+     },
+     kGameStart, std::nullopt, LogError("Not a regular file"),
+     [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Log())) << what; }},
+    {"writable log in a directory of the system's",
+     [](Unprivileged& t) {
+       t.MakeGame(0, 0755);
+       t.Put(t.Log(), "the last game, much longer than the new one will be\r\n", 0, 0, 0666);
+     },
+     kGameStart, std::nullopt, NoError(),
+     [](const Unprivileged& t, const char* what) {
+       const std::string log = ReadBytes(t.Log());
+       EXPECT_EQ(log.find("the last game"), std::string::npos) << what;
+       EXPECT_NE(log.find("Start!\r\nMod1\r\n"), std::string::npos) << what;
+     }},
+    {"size limit at the log's write", [](Unprivileged& t) { t.MakeGame(t.nobody_, 0755); },
+     kGameStart, 40,
+     [](const Unprivileged& t) { return "(File too large): cannot write to " + t.Log(); },
+     [](const Unprivileged& t, const char* what) {
+       EXPECT_EQ(fs::file_size(t.Log()), 40u) << what;
+     }},
   };
   // A link a stranger planted in each kind of shared folder: to the player's own record
   // (the write would replace the player's file), and to a file of the player's that is
@@ -445,7 +477,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
     WriteBytes(Diary(), kDiary);
     c.prepare(*this);
     if (HasFatalFailure()) return;
-    const Outcome outcome = RunAsNobody(c.script, c.file_size_limit);
+    const Outcome outcome = RunAsNobody(c.script, c.file_size_limit, {}, c.memory_limit);
     EXPECT_FALSE(outcome.timed_out) << outcome.out;
     EXPECT_EQ(outcome.signal, 0) << outcome.out;
     const std::string error = c.error(*this);
@@ -459,6 +491,123 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
     EXPECT_EQ(outcome.out.find("SECRET"), std::string::npos) << outcome.out;
     c.check(*this, c.what.c_str());
   }
+}
+
+// A kill just before each system call that can change the record, on each way of
+// writing it: the record is the old file or the new one, whole. A rewrite in place that
+// shrinks the file and is killed before its cut leaves the new content followed by the
+// old file's last bytes, as the README says; nothing else, and never zeros. strace kills
+// the game at the N-th such call, for every N until a run gets through.
+TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
+  const std::string strace = "/usr/bin/strace";
+  if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace to aim the kills";
+  constexpr char kGrownName[] = "Hanakosan";
+  const std::string grown =
+      std::string("[MAIN]\r\nNAME=") + kGrownName + "\r\n[MODE0]\r\nWIN=3\r\n";
+  struct Way {
+    const char* what;
+    bool in_place;
+    std::string script;
+    std::string after;
+  };
+  const Way ways[] = {
+      {"in place, shrinking", true, kNameChange, kRecordTaro},
+      {"in place, growing", true,
+       std::string("type edtName ") + kGrownName + "\nkey edtName Enter\n", grown},
+      {"beside, through a new file", false, kNameChange, kRecordTaro},
+  };
+  // Every call that changes a file or its name, and the lock.
+  const char* const kCalls[] = {"flock",  "fallocate", "write",    "pwrite64", "ftruncate", "fsync",
+                                "fchmod", "fchown",    "renameat", "rename",   "unlinkat"};
+  int kills = 0;
+  for (const Way& way : ways) {
+    const std::string old_tail =
+        std::string(kRecord).substr(std::min(way.after.size(), std::string(kRecord).size()));
+    for (const char* call : kCalls) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(way.what) + ": killed at " + call + " #" + std::to_string(n));
+        fs::remove_all(Game());
+        if (way.in_place) {
+          MakeGame(0, 0755);
+          Put(Ini(), kRecord, 0, 0, 0666);
+        } else {
+          MakeGame(nobody_, 0755);
+          Put(Ini(), kRecord, nobody_, nogroup_, 0644);
+        }
+        const std::string inject =
+            "inject=" + std::string(call) + ":signal=SIGKILL:when=" + std::to_string(n);
+        const Outcome outcome = RunAsNobody(way.script, std::nullopt,
+                                            {strace, "-f", "-qq", "-o", "/dev/null", "-e",
+                                             "trace=" + std::string(call), "-e", inject});
+        ASSERT_FALSE(outcome.timed_out) << outcome.out;
+        const std::string now = ReadBytes(Ini());
+        const bool cut_missed = way.in_place && way.after.size() < std::string(kRecord).size() &&
+                                now == way.after + old_tail;
+        EXPECT_TRUE(now == kRecord || now == way.after || cut_missed) << now;
+        // Nothing of ours but the record and, after a kill, an unfinished temporary.
+        for (const std::string& name : Listing())
+          EXPECT_TRUE(name == files::kRecordFileName ||
+                      name.starts_with(std::string(".") + files::kRecordFileName + ".tmp-"))
+              << name;
+        // strace reports the child's end as its own: a run that got through ends well.
+        if (outcome.out.find("error box") != std::string::npos) ADD_FAILURE() << outcome.out;
+        if (outcome.signal == 0 && outcome.out.find("Killed") == std::string::npos &&
+            now == way.after)
+          break;
+        ++kills;
+        ASSERT_LT(n, 40) << "a run never got through";
+      }
+    }
+  }
+  std::cout << kills << " kills aimed at the calls of a write\n";
+}
+
+// A stranger swapping a link in and out of the record's place, in a folder anyone may
+// write, while the game reads and writes it: between the game's checks and its opens
+// the link can stand there, and an open that followed it would read the player's private
+// file (and a write would copy it into the record the stranger can read). Every open
+// refuses a link and compares what it opened with what it checked, so nothing of the
+// private file ever shows. Run in this process: the stranger is whoever owns the link.
+TEST_F(Unprivileged, ALinkSwappedInDuringReadsAndWritesIsNeverFollowed) {
+  MakeGame(0, 01777);
+  const std::string secret = dir_.File("private");
+  WriteBytes(secret, kSecret);
+  ::chmod(secret.c_str(), 0600);
+  const std::string link = Game() + "/link", away = Game() + "/away";
+  std::atomic<bool> running = true;
+  std::atomic<int> swaps = 0, leaks = 0;
+  std::thread stranger([&] {
+    while (running) {
+      fs::create_symlink(secret, link);
+      ::lchown(link.c_str(), kStranger, kStranger);
+      ::rename(link.c_str(), Ini().c_str());
+      ::rename(Ini().c_str(), away.c_str());
+      // Whatever the game left in the record's place must hold nothing of the secret.
+      if (!fs::is_symlink(away) && fs::exists(away) &&
+          ReadBytes(away).find("SECRET") != std::string::npos)
+        ++leaks;
+      fs::remove(away);
+      ++swaps;
+    }
+  });
+  int writes = 0, reads = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    platform::TIniFile ini(Ini());
+    if (ini.ReadString("MAIN", "NAME", "") == "SECRET") ++leaks;
+    ++reads;
+    try {
+      ini.WriteString("MODE0", "WIN", std::to_string(writes));
+    } catch (const platform::EIniFileException&) {
+    }
+    ++writes;
+  }
+  running = false;
+  stranger.join();
+  EXPECT_EQ(leaks, 0);
+  EXPECT_EQ(ReadBytes(secret), kSecret);
+  std::cout << swaps << " swaps, " << reads << " reads, " << writes << " writes, " << leaks
+            << " leaks\n";
 }
 
 }  // namespace

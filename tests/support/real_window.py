@@ -48,10 +48,9 @@ def run(*args, env=None, check=True):
 class Display:
     """Xvfb on a free display of its own choosing (-displayfd), with openbox on it:
     frames, transient dialogs and minimizing behave as on a desktop only when a window
-    manager runs (window_manager=False: the bare server). `env` is the environment to
-    start programs on it with."""
+    manager runs. `env` is the environment to start programs on it with."""
 
-    def __init__(self, width=1280, height=1024, window_manager=True):
+    def __init__(self, width=1280, height=1024):
         self.size = (width, height)
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -68,11 +67,6 @@ class Display:
         os.close(r)
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
-        self.wm = None
-        if window_manager:
-            self._start_window_manager()
-
-    def _start_window_manager(self):
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         end = time.time() + 20
@@ -88,8 +82,6 @@ class Display:
 
     def close(self):
         for p in (self.wm, self.xvfb):
-            if p is None:
-                continue
             if p.poll() is None:
                 p.terminate()
             try:

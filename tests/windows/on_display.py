@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Runs a Windows program under wine on an Xvfb display of its own, in a wine prefix of
-its own (one whose desktop process started without a display shows no windows), and
-passes on its exit status. For the test programs that open real windows.
+"""Runs a Windows program under wine on an Xvfb display of its own (with openbox), in a
+wine prefix of its own (one whose desktop process started without a display shows no
+windows), and passes on its exit status. For the test programs that open real windows.
 
 usage: on_display.py WINE_RUN EXE [ARGS...]
 """
@@ -18,7 +18,7 @@ def main():
     wine_run, exe, args = sys.argv[1], sys.argv[2], sys.argv[3:]
     base = os.environ.get("WINEPREFIX") or os.path.join(
         tempfile.gettempdir(), f"bingo-wineprefix-{os.getuid()}")
-    with Display(window_manager=False) as display:
+    with Display() as display:
         env = dict(display.env, WINEPREFIX=base + "-display")
         try:
             status = subprocess.run([wine_run, exe, *args], env=env).returncode

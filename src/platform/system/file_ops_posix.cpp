@@ -28,6 +28,10 @@ namespace {
 constexpr std::time_t kStaleTemporarySeconds = 5 * 60;
 constexpr std::size_t kTagLength = 6;
 constexpr int kMaxLinkHops = 40;
+// Another copy's write replaces the file in a moment; a file that keeps changing under
+// every look is somebody swapping it on purpose, and is refused.
+constexpr int kReplacedAttempts = 100;
+constexpr int kReplacedCode = EAGAIN;
 
 FailureKind KindOf(int code) {
   switch (code) {
@@ -313,7 +317,7 @@ void Refuse(Refusal why) {
     case Refusal::kDiskFull:
       Fail(ENOSPC);
     case Refusal::kReplaced:
-      Fail(EAGAIN, "The file was replaced while it was being opened");
+      Fail(kReplacedCode, "The file was replaced while it was being opened");
     case Refusal::kHardLink:
       Fail(EPERM, "The file has another name (a hard link)");
     case Refusal::kLocked:
@@ -417,11 +421,20 @@ bool TFile::TryLock(bool exclusive) {
 }
 
 TFile OpenForReading(const std::string& path) {
-  std::optional<struct stat> found;
-  const std::string target = ResolveLinks(path, found);
-  Fd dir(OpenDirectoryOf(target));
-  struct stat st;
-  TFile file = OpenRegularAt(dir.get(), NameOf(target), found, st);
+  TFile file;
+  for (int attempt = 0;; ++attempt) {
+    std::optional<struct stat> found;
+    const std::string target = ResolveLinks(path, found);
+    Fd dir(OpenDirectoryOf(target));
+    struct stat st;
+    try {
+      file = OpenRegularAt(dir.get(), NameOf(target), found, st);
+      break;
+    } catch (const EFileOperation& failure) {
+      // Another copy's write put a new file in its place meanwhile: look again.
+      if (failure.Code != kReplacedCode || attempt == kReplacedAttempts) throw;
+    }
+  }
   // Another copy's write in place can be under way: its lock is waited for, so that no
   // half-written file is read; a copy that holds it too long is not waited for.
   if (file.IsOpen()) WaitForLock(file, false, kReadLockWait);
@@ -442,12 +455,17 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
     const std::string target = ResolveLinks(path, found);
     name = NameOf(target);
     Fd opened(OpenDirectoryOf(target));
-    old_file = OpenRegularAt(opened.get(), name, found, old_st);
+    try {
+      old_file = OpenRegularAt(opened.get(), name, found, old_st);
+    } catch (const EFileOperation& failure) {
+      if (failure.Code != kReplacedCode || attempt == kReplacedAttempts) throw;
+      continue;
+    }
     dir.reset(opened.release());
     if (!old_file.IsOpen()) break;
     if (!WaitForLock(old_file, true, kWriteLockWait)) Refuse(Refusal::kLocked);
     if (StillThere(dir.get(), name, old_file)) break;
-    if (attempt == 100) Refuse(Refusal::kReplaced);
+    if (attempt == kReplacedAttempts) Refuse(Refusal::kReplaced);
   }
   if (old_file.IsOpen() && !MayWrite(dir.get(), name, old_st)) {
     Fail(EACCES, "The file is read-only");
@@ -477,7 +495,9 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
   SyncDirectory(dir.get());
 }
 
-TFile OpenLog(const std::string& path, LogOpening how) {
+namespace {
+
+TFile OpenLog(const std::string& path, LogOpening how, int attempt) {
   const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
                     (how == LogOpening::kCreate ? O_CREAT : O_APPEND);
   int fd = Retrying([&] { return ::open(path.c_str(), flags, 0666); });
@@ -495,8 +515,13 @@ TFile OpenLog(const std::string& path, LogOpening how) {
   struct stat st;
   if (::fstat(fd, &st) != 0) Fail(errno);
   if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
-  // Removed between the open and now: by another copy's game start, or by hand.
-  if (st.st_nlink == 0) Fail(ENOENT, "The file was removed");
+  // Removed between the open and now: by another copy's game start, or by hand. A new
+  // log is simply made again; an old one is gone.
+  if (st.st_nlink == 0) {
+    if (how == LogOpening::kCreate && attempt < kReplacedAttempts)
+      return OpenLog(path, how, attempt + 1);
+    Fail(ENOENT, "The file was removed");
+  }
   // Another name of the file could be anybody's file; writing it would change theirs.
   if (st.st_nlink != 1) Fail(EIO, "The file has another name (a hard link)");
   if (how == LogOpening::kCreate && ::ftruncate(fd, 0) != 0) Fail(errno);
@@ -504,6 +529,10 @@ TFile OpenLog(const std::string& path, LogOpening how) {
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) Fail(errno);
   return file;
 }
+
+}  // namespace
+
+TFile OpenLog(const std::string& path, LogOpening how) { return OpenLog(path, how, 0); }
 
 bool Exists(const std::string& path) {
   struct stat st;

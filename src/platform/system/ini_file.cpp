@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ constexpr std::size_t kMaxValueBytes = 2047;
 constexpr std::size_t kMaxNameBytes = 1024;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kOutOfMemory[] = "Not enough memory";
 
 bool IsBlank(unsigned char c) { return c <= 32; }
 
@@ -532,6 +534,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     if (failure.Kind == fileops::FailureKind::kResources) {
       throw EIniFileException("Could not read " + path_ + ": " + failure.what());
     }
+  } catch (const std::bad_alloc&) {
+    throw EIniFileException("Could not read " + path_ + ": " + kOutOfMemory);
   }
   return raw ? cp932::ToUtf8(*raw) : def;
 }
@@ -547,6 +551,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     });
   } catch (const fileops::EFileOperation& failure) {
     throw EIniFileException("Could not write to " + path_ + ": " + failure.what());
+  } catch (const std::bad_alloc&) {
+    // The rewrite in place holds the new content whole before it changes a byte: the
+    // file is as it was.
+    throw EIniFileException("Could not write to " + path_ + ": " + kOutOfMemory);
   }
 }
 

@@ -185,4 +185,69 @@ TEST_F(FilesPlace, AFolderThePlayerMayNotWriteIsAClearError) {
   EXPECT_FALSE(fs::exists(locked + "/share"));
 }
 
+// Another user's folder where the player's would be made (planted in a shared data
+// folder, or a link to one), or one that others may write: both files would be theirs to
+// read and replace. Refused, naming the folder; the player's own keeps working.
+TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
+  TempDir dir;
+  const std::string data = dir.File("share");
+  const std::string folder = data + "/" + platform::kAppId;
+  EnvVar xdg("XDG_DATA_HOME", data.c_str());
+  platform::SetFilesPlace(TFilesPlace::PerUser);
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& folder, const std::string& elsewhere);
+    const char* why;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"the player's own",
+       [](const std::string& f, const std::string&) { fs::create_directory(f); }, ""},
+      {"open to everyone",
+       [](const std::string& f, const std::string&) {
+         fs::create_directory(f);
+         ::chmod(f.c_str(), 0777);
+       },
+       "others may write it"},
+      {"open to a group",
+       [](const std::string& f, const std::string&) {
+         fs::create_directory(f);
+         ::chmod(f.c_str(), 0770);
+       },
+       "others may write it"},
+      {"a link to a folder",
+       [](const std::string& f, const std::string& elsewhere) {
+         fs::create_directory(elsewhere);
+         ::chmod(elsewhere.c_str(), 0700);
+         fs::create_directory_symlink(elsewhere, f);
+       },
+       "it is a link"},
+      {"another user's",
+       [](const std::string& f, const std::string&) {
+         fs::create_directory(f);
+         ::chmod(f.c_str(), 0700);
+         ASSERT_EQ(::chown(f.c_str(), ::geteuid() + 4242, ::getegid()), 0);
+       },
+       "another user owns it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.why) == "another user owns it" && ::geteuid() != 0) {
+      std::cout << "not run: giving a folder to another user needs root\n";
+      continue;
+    }
+    fs::remove_all(data);
+    fs::create_directory(data);
+    c.plant(folder, dir.File("elsewhere"));
+    if (std::string(c.why).empty()) {
+      EXPECT_NO_THROW(platform::MakeFilesDir());
+    } else {
+      const EInOutError e = MakeError();
+      EXPECT_EQ(e.ErrorCode, EACCES);
+      EXPECT_EQ(std::string(e.what()),
+                "The folder " + folder + " for the game's files is not the player's own: " + c.why);
+    }
+    fs::remove_all(dir.File("elsewhere"));
+  }
+}
+
 }  // namespace

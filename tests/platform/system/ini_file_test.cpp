@@ -1,11 +1,6 @@
 #include "platform/system/ini_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +13,6 @@
 #include <vector>
 
 #include "platform/system/errors.h"
-#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -334,104 +328,6 @@ TEST(IniFile, CrLfSplitBetweenTwoReadsStaysOneLineEnd) {
   }
 }
 
-TEST(IniFile, WritesThroughSymbolicLinks) {
-  TempDir dir;
-  fs::create_directory(dir.File("data"));
-  WriteBytes(dir.File("data/real.ini"), "[MAIN]\r\nNAME=x\r\n");
-  ::chmod(dir.File("data/real.ini").c_str(), 0640);
-  fs::create_symlink("data/real.ini", dir.File("link.ini"));
-  fs::create_symlink("link.ini", dir.File("Bingo.ini"));  // a chain of two
-  fs::create_symlink("data/new.ini", dir.File("dangling.ini"));
-
-  TIniFile(dir.File("Bingo.ini")).WriteInteger("MODE0", "WIN", 1);
-  TIniFile(dir.File("dangling.ini")).WriteInteger("MODE0", "WIN", 2);
-
-  EXPECT_TRUE(fs::is_symlink(dir.File("Bingo.ini")));
-  EXPECT_TRUE(fs::is_symlink(dir.File("link.ini")));
-  EXPECT_TRUE(fs::is_symlink(dir.File("dangling.ini")));
-  EXPECT_EQ(ReadBytes(dir.File("data/real.ini")), "[MAIN]\r\nNAME=x\r\n[MODE0]\r\nWIN=1\r\n");
-  EXPECT_EQ(ReadBytes(dir.File("data/new.ini")), "[MODE0]\r\nWIN=2\r\n");
-  EXPECT_EQ(fs::status(dir.File("data/real.ini")).permissions() & fs::perms::all, fs::perms(0640));
-  EXPECT_EQ(Listing(dir.File("data")), (std::set<std::string>{"real.ini", "new.ini"}));
-}
-
-TEST(IniFile, NewFileTakesTheUsualPermissionsAndAnOldFileKeepsItsOwn) {
-  TempDir dir;
-  mode_t saved = ::umask(022);
-  TIniFile(dir.File("new.ini")).WriteInteger("S", "K", 1);
-  ::umask(077);
-  TIniFile(dir.File("masked.ini")).WriteInteger("S", "K", 1);
-  ::umask(saved);
-  WriteBytes(dir.File("old.ini"), "[S]\r\n");
-  ::chmod(dir.File("old.ini").c_str(), 0604);
-  TIniFile(dir.File("old.ini")).WriteInteger("S", "K", 1);
-
-  EXPECT_EQ(fs::status(dir.File("new.ini")).permissions(), fs::perms(0644));
-  EXPECT_EQ(fs::status(dir.File("masked.ini")).permissions(), fs::perms(0600));
-  EXPECT_EQ(fs::status(dir.File("old.ini")).permissions(), fs::perms(0604));
-}
-
-// Runs `action` and returns the message of the EIniFileException it raised.
-template <class Action>
-std::string IniErrorOf(Action action) {
-  try {
-    action();
-  } catch (const EIniFileException& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no EIniFileException raised";
-  return "";
-}
-
-TEST(IniFile, UnwritablePlacesRaiseAndReadAsDefaults) {
-  TempDir dir;
-  WriteBytes(dir.File("plain"), "[S]\r\nK=5\r\n");
-  fs::create_directory(dir.File("folder"));
-  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
-  fs::create_symlink("loop2", dir.File("loop1"));
-  fs::create_symlink("loop1", dir.File("loop2"));
-  const std::set<std::string> before = Listing(dir.Path());
-  struct Case {
-    std::string path;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {dir.File("missing/Bingo.ini"), "No such file or directory"},
-      {dir.File("plain/Bingo.ini"), "Not a directory"},
-      {dir.File("folder"), "Is a directory"},
-      {dir.File("fifo"), "Not a regular file"},
-      {dir.File("loop1"), "Too many levels of symbolic links"},
-  };
-  for (const Case& c : cases) {
-    TIniFile ini(c.path);
-    EXPECT_EQ(ini.ReadString("S", "K", "default"), "default") << c.path;
-    EXPECT_EQ(ini.ReadInteger("S", "K", 42), 42) << c.path;
-    EXPECT_EQ(IniErrorOf([&] { ini.WriteString("S", "K", "1"); }),
-              "Could not write to " + c.path + ": " + c.reason);
-  }
-  EXPECT_EQ(Listing(dir.Path()), before);
-  EXPECT_TRUE(fs::is_directory(dir.File("folder")));
-  EXPECT_TRUE(fs::is_fifo(dir.File("fifo")));
-  EXPECT_EQ(ReadBytes(dir.File("plain")), "[S]\r\nK=5\r\n");
-}
-
-using testsupport::FileSizeLimit;
-
-TEST(IniFile, FailedWriteLeavesTheOldFileWhole) {
-  TempDir dir;
-  std::string path = dir.File("Bingo.ini");
-  const std::string old = "[MAIN]\r\nNAME=x\r\n; " + std::string(100000, 'p') + "\r\n";
-  WriteBytes(path, old);
-  std::string message;
-  {
-    FileSizeLimit limit(4096);
-    message = IniErrorOf([&] { TIniFile(path).WriteInteger("MODE0", "WIN", 1); });
-  }
-  EXPECT_EQ(message, "Could not write to " + path + ": File too large");
-  EXPECT_EQ(ReadBytes(path), old);
-  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"Bingo.ini"});
-}
-
 }  // namespace
 
 namespace {
@@ -499,58 +395,6 @@ TEST(IniFile, WriteRemovesStaleTemporaryFiles) {
   std::set<std::string> expected = kept;
   expected.insert("Bingo.ini");
   EXPECT_EQ(Listing(dir.Path()), expected);
-}
-
-// A path close to the system's limit: the temporary file's longer name beside the file
-// must not make the write fail.
-TEST(IniFile, PathNearTheLengthLimitIsWritten) {
-  TempDir dir;
-  std::string path = dir.Path();
-  const std::size_t limit = static_cast<std::size_t>(::pathconf(dir.Path().c_str(), _PC_PATH_MAX));
-  const std::string file = "/Bingo.ini";
-  while (path.size() + file.size() + 2 < limit - 1) {
-    const std::size_t room = limit - 2 - path.size() - file.size() - 1;
-    path += "/" + std::string(std::min<std::size_t>(200, room), 'd');
-    ASSERT_TRUE(fs::create_directory(path)) << path.size();
-  }
-  path += file;
-  ASSERT_GT(path.size() + std::string(".Bingo.ini.tmp-abcdef").size(), limit);
-  TIniFile ini(path);
-  ini.WriteInteger("S", "K", 1);
-  ini.WriteInteger("S", "K", 2);
-  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 2);
-  EXPECT_EQ(ReadBytes(path), "[S]\r\nK=2\r\n");
-}
-
-// With every descriptor in use nothing can be read: a read says so instead of showing
-// defaults that are not the player's, and a write names the reason.
-TEST(IniFile, OutOfDescriptorsIsReportedAsSuch) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizers' runtime opens files of its own to check a type or report, and with no
-  // descriptor left it reports its own failure as the program's; the plain build runs it.
-  GTEST_SKIP() << "needs free descriptors under the sanitizers";
-#endif
-  TempDir dir;
-  const std::string path = dir.File("Bingo.ini");
-  WriteBytes(path, "[S]\r\nK=7\r\n");
-  TIniFile ini(path);
-  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 7);  // the converter is open before the descriptors go
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> taken;
-  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
-  const int error = errno;
-  const std::string read = IniErrorOf([&] { ini.ReadString("S", "K", "default"); });
-  const std::string write = IniErrorOf([&] { ini.WriteInteger("S", "K", 8); });
-  for (int fd : taken) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(error, EMFILE);
-  EXPECT_EQ(read, "Could not read " + path + ": Too many open files");
-  EXPECT_EQ(write, "Could not write to " + path + ": Too many open files");
-  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 7);
 }
 
 }  // namespace
