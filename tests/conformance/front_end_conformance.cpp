@@ -136,17 +136,31 @@ class ConformanceForm : public TForm {
 };
 
 // A small dialog that opens over the conformance form: it covers the middle of the
-// form, not its top row of buttons.
+// form, not its top row of buttons. Its second button opens a tiny one over it, which
+// covers its middle only.
 class SmallDialog : public TForm {
  public:
-  SmallDialog() : TForm("frmSmall"), btnClose(*this, "btnClose") {
+  SmallDialog() : TForm("frmSmall"), btnClose(*this, "btnClose"), btnMore(*this, "btnMore") {
     SetCaption("small");
-    SetClientSize(120, 50);
-    btnClose.SetBounds(10, 10, 100, 30);
+    SetClientSize(200, 80);
+    btnClose.SetBounds(10, 10, 80, 30);
     btnClose.SetCaption("btnClose");
     btnClose.SetModalResult(mrOk);
+    btnMore.SetBounds(110, 10, 80, 30);
+    btnMore.SetCaption("btnMore");
   }
-  TButton btnClose;
+  TButton btnClose, btnMore;
+};
+
+class TinyDialog : public TForm {
+ public:
+  TinyDialog() : TForm("frmTiny"), btnTiny(*this, "btnTiny") {
+    SetCaption("tiny");
+    SetClientSize(40, 24);
+    btnTiny.SetBounds(2, 2, 36, 20);
+    btnTiny.SetModalResult(mrOk);
+  }
+  TButton btnTiny;
 };
 
 // What this front end's driver cannot check, said where the check would be.
@@ -317,6 +331,35 @@ TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
     EXPECT_NE(secret->find("covered"), std::string::npos) << *secret;
   }
   form.Hide();
+}
+
+// A dialog over a dialog: the one below takes no input until the one on top closes.
+TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostOfTwoDialogs) {
+  ConformanceForm form;
+  SmallDialog dialog;
+  TinyDialog tiny;
+  std::vector<std::string> events;
+  bool tiny_open = false;
+  form.btnOk.SetModalResult(mrNone);
+  form.btnOk.OnClick = [&] { events.push_back(dialog.ShowModal() == mrOk ? "dialog ok" : "?"); };
+  dialog.btnMore.OnClick = [&] {
+    tiny_open = true;
+    events.push_back(tiny.ShowModal() == mrOk ? "tiny ok" : "?");
+    tiny_open = false;
+  };
+  dialog.btnClose.OnClick = [&] { events.push_back(tiny_open ? "close under tiny" : "close"); };
+  form.btnQuit.OnClick = [&] { form.SetModalResult(mrOk); };
+  driver_->Click(form, "btnOk");
+  driver_->Click(dialog, "btnMore");
+  if (std::string cannot = driver_->Cannot(Driver::Check::InputToACoveredWindow); cannot.empty())
+    driver_->Click(dialog, "btnClose");
+  else
+    Note(cannot);
+  driver_->Click(tiny, "btnTiny");
+  driver_->Click(dialog, "btnClose");
+  driver_->Click(form, "btnQuit");
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(events, (std::vector<std::string>{"tiny ok", "close", "dialog ok"}));
 }
 
 TEST_F(CONFORMANCE_SUITE, TheMainLoopEndsWhenTheMainFormCloses) {

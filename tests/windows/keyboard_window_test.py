@@ -14,10 +14,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from real_window_test import Display, Game  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import real_window  # noqa: E402
+from real_window import Display, Game  # noqa: E402
 
 NAME = "KeyPlayer"
+CALL_SETTLE = 0.6  # s, after a call, before the next key
 
 
 def main():
@@ -25,85 +27,79 @@ def main():
     shots = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     if shots:
         os.makedirs(shots, exist_ok=True)
-    display = Display()
     root = tempfile.mkdtemp(prefix="bingo-wine-keys-")
     game = None
     try:
-        workdir = os.path.join(root, "keys")
-        os.mkdir(workdir)
-        shutil.copy(exe, os.path.join(workdir, "bingo.exe"))
-        game = Game(display, wine_run, os.path.join(workdir, "bingo.exe"), workdir, shots)
+        with Display() as display:
+            # The same wine prefix as the mouse game's window test: it has a display.
+            base = os.environ.get("WINEPREFIX") or os.path.join(
+                tempfile.gettempdir(), f"bingo-wineprefix-{os.getuid()}")
+            env = dict(display.env, WINEPREFIX=base + "-window")
+            try:
+                workdir = os.path.join(root, "keys")
+                os.mkdir(workdir)
+                shutil.copy(exe, os.path.join(workdir, "bingo.exe"))
+                game = Game(display, [wine_run, os.path.join(workdir, "bingo.exe")], workdir,
+                            env=env, shots=shots)
+                main_window = game.enter_name(NAME)
 
-        dialog = game.wait_window(361, 180)
-        time.sleep(1.0)
-        game.type(dialog, NAME)
-        game.key(dialog, "Return")
-        main_window = game.wait_window(688, 426)
-        time.sleep(0.5)
+                def keys(*names):
+                    game.key(main_window, *names)
 
-        def keys(*names):
-            game.xdo("windowfocus", "--sync", main_window)
-            game.xdo("key", "--clearmodifiers", "--delay", "60", *names)
-            time.sleep(0.2)
+                # The program gives the card's cursor the focus: fill the card row by row.
+                for row in range(5):
+                    keys(*(["space", "Right"] * 4 + ["space"]))
+                    if row < 4:
+                        keys("Down", "Home")
+                game.shot("k1-filled.png")
+                # The full card hands the focus to the start button.
+                keys("Return")
+                game.answer_dialog()  # 開始するよ？ うん
+                game.answer_dialog()  # 先っ！
+                game.shot("k2-started.png")
 
-        # The program gives the card's cursor the focus: fill the card row by row.
-        for row in range(5):
-            keys(*(["space", "Right"] * 4 + ["space"]))
-            if row < 4:
-                keys("Down", "Home")
-        game.shot("k1-filled.png")
-        # The full card hands the focus to the start button.
-        keys("Return")
-        game.answer_dialog()  # 開始するよ？ うん
-        game.answer_dialog()  # 先っ！
-        time.sleep(0.3)
-        game.shot("k2-started.png")
+                # Back to the first cell, then each cell in turn: a marked cell takes no call.
+                keys("Up", "Up", "Up", "Up", "Home")
+                ended = False
+                for n in range(1, 26):
+                    keys("space")
+                    # The call, the PC's answer and, at the end, the result notice take
+                    # their time: no key goes on before they are done.
+                    time.sleep(CALL_SETTLE)
+                    if game.dialog_open():
+                        game.shot("k3-result.png")
+                        game.answer_dialog()
+                        ended = True
+                        break
+                    if n % 5:
+                        keys("Right")
+                    elif n < 25:
+                        keys("Down", "Home")
+                assert ended, "no result notice after calling every cell by the keys"
 
-        # From the last cell back to the first, then each cell in turn: a marked cell
-        # takes no call.
-        keys("Up", "Up", "Up", "Up", "Home")
-        ended = False
-        for n in range(1, 26):
-            keys("space")
-            time.sleep(0.2)
-            if game.dialog_open():
-                game.shot("k3-result.png")
-                game.answer_dialog()
-                ended = True
-                break
-            if n % 5:
-                keys("Right")
-            elif n < 25:
-                keys("Down", "Home")
-        assert ended, "no result notice after calling every cell by the keys"
+                game.key(main_window, "alt+F4")
+                try:
+                    game.proc.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    raise AssertionError("Alt+F4 did not end the program")
 
-        game.key(main_window, "alt+F4")
-        try:
-            game.proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("Alt+F4 did not end the program")
-
-        log = open(os.path.join(workdir, "bingo.log"), "rb").read().decode("cp932")
-        lines = log.split("\r\n")
-        assert lines[0] == NAME + "さん\u3000Start!", lines[0]
-        calls = [line for line in lines if line.startswith("You:")]
-        assert calls, lines
-        # Cell n holds number n: each call names its cell twice, in increasing order.
-        numbers = []
-        for line in calls:
-            number, cell = line[4:].split("-")
-            assert number == cell, line
-            numbers.append(int(number))
-        assert numbers == sorted(numbers), calls
-        assert lines[-2] == "終了", lines[-3:]
-        assert lines[-3] in ("勝ち", "負け", "引き分け"), lines[-3]
-        print("wine keyboard test passed:", lines[-3], "after", len(calls), "calls by the keys")
+                outcome = real_window.check_game_files(workdir, NAME)
+                lines = real_window.read_log(workdir)
+                calls = [line for line in lines if line.startswith("You:")]
+                # Cell n holds number n: each call names its number and cell alike, in
+                # the order the keys walked the card.
+                numbers = []
+                for line in calls:
+                    number, cell = line[4:].split("-")
+                    assert number == cell, line
+                    numbers.append(int(number))
+                assert numbers == sorted(numbers), calls
+                print("wine keyboard test passed:", outcome, "after", len(calls), "calls by keys")
+            finally:
+                if game:
+                    game.stop()
+                    subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
     finally:
-        if game:
-            if game.proc.poll() is None:
-                game.proc.kill()
-            subprocess.run(["wineserver", "-k"], env=game.env, capture_output=True)
-        display.close()
         shutil.rmtree(root, ignore_errors=True)
 
 
