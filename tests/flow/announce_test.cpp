@@ -82,7 +82,7 @@ TEST_F(AnnounceTest, EveryCallOfTheLogIsHeardInItsOrder) {
     }
     EXPECT_EQ(last, yours) << "game " << game;
     ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0], "ゲーム終了 揃った列：あなた " + std::to_string(yours) + "、PC " +
+    EXPECT_EQ(ends[0], "ゲーム終了：揃った列 あなた " + std::to_string(yours) + "、PC " +
                            std::to_string(Body().PCBingo));
     EXPECT_EQ(heard.back(), ends[0]);
     Do("click btnStart");

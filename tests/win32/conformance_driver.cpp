@@ -68,7 +68,8 @@ class Win32Driver : public Driver {
   }
   std::string Cannot(Check check) const override {
     if (check == Check::Announcements)
-      return "the Win32 front end tells assistive technology no announcements yet";
+      return "the announcements go to UI Automation or an MSAA alert, which this driver does "
+             "not read back; the screen_reader_wine test hears them";
     return {};
   }
 
