@@ -1,9 +1,12 @@
 // Program entry: the Qt window system under our own forms.
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "build_config.h"
+#include "platform/qt/qt_command_line.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/qt/qt_look.h"
 #include "platform/qt/qt_translations.h"
@@ -37,21 +40,38 @@ QIcon AppIcon() {
 
 int main(int argc, char** argv) {
   platform::PrepareProcessForFiles();
-  // Before Qt starts, so that both answer without a display.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+  // Before Qt starts, so that every answer comes without a display: Qt aborts without one.
+  std::string offending;
+  switch (platform::qt::JudgeCommandLine(argc, argv, &offending)) {
+    case platform::qt::TCommandLine::Help:
       std::fputs(kUsage, stdout);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    case platform::qt::TCommandLine::Version:
       std::printf("bingo %s\n", build::kVersion);
       return 0;
-    }
+    case platform::qt::TCommandLine::Unknown:
+      std::fprintf(stderr, "bingo: unknown argument '%s'\n%s", offending.c_str(), kUsage);
+      return 2;
+    case platform::qt::TCommandLine::Run:
+      break;
   }
-  QApplication app(argc, argv);
-  // Qt has taken its own options (-platform, -display …) out; anything left is unknown.
-  if (argc > 1) {
-    std::fprintf(stderr, "bingo: unknown argument '%s'\n%s", argv[1], kUsage);
+  // In a Wayland session with an X server, X11 (through XWayland) unless the player chose.
+  std::vector<char*> args(argv, argv + argc);
+  static char kPlatformOption[] = "-platform";
+  std::string preferredPlatform;
+  if (const char* preferred = platform::qt::PreferredPlatform(
+          std::getenv("QT_QPA_PLATFORM"), platform::qt::PlatformArgument(argc, argv),
+          std::getenv("DISPLAY"))) {
+    preferredPlatform = preferred;
+    args.insert(args.begin() + 1, {kPlatformOption, preferredPlatform.data()});
+  }
+  args.push_back(nullptr);
+  int qtArgc = static_cast<int>(args.size()) - 1;
+  QApplication app(qtArgc, args.data());
+  // Qt has taken its own options out; what is left is an option Qt would have taken on
+  // another platform (-display on Wayland), which this one does not know.
+  if (qtArgc > 1) {
+    std::fprintf(stderr, "bingo: unknown argument '%s'\n%s", args[1], kUsage);
     return 2;
   }
   QGuiApplication::setDesktopFileName(platform::kAppId);

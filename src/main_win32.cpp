@@ -1,4 +1,5 @@
 // Program entry on Windows: the Win32 window system under our own forms.
+#include "platform/system/files_place.h"
 #include "platform/system/process.h"
 #include "platform/toolkit/application.h"
 #include "platform/win32/win32_front_end.h"
@@ -8,6 +9,13 @@ int main() {
   platform::PrepareProcessForFiles();
   platform::win32::TWin32FrontEnd frontEnd;
   platform::Application().SetFrontEnd(&frontEnd);
+#ifdef BINGO_INSTALLED_COPY
+  // The installed copy (the installer's): its files go to the user's %APPDATA%, never
+  // beside it, as the installed build does on Linux. A folder that cannot be made is
+  // shown in the error box; the game still starts.
+  platform::SetFilesPlace(platform::TFilesPlace::PerUser);
+  platform::Application().Dispatch(platform::MakeFilesDir);
+#endif
   auto body = ui::CreateMainWindow();
   platform::Application().Run();
   return 0;

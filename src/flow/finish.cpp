@@ -72,7 +72,7 @@ void TfrmBody::FinishGame() {
   const files::TRecord record = files::ReadRecord(ini, mode);
   const Outcome outcome = Decide(YourBingo, PCBingo);
   const OutcomeText& text = kOutcomes[static_cast<int>(outcome)];
-  AnnounceResult(PlayerName + text.notice, text.comment);
+  AnnounceResult();
   ShowResultNotice(PlayerName, text);
   LogFile.WriteLn(text.log_line);
   const std::int32_t n = CountedOnce(record, outcome);

@@ -27,6 +27,7 @@ void TfrmBody::SetupCellClick(int index) {
   if (Trim(PosCells[index]->Caption()).empty()) {
     PosCells[index]->SetCaption(std::to_string(NextNumber));
     NextNumber += 1;
+    AnnouncePlaced(index);
   }
   btnBack.SetEnabled(true);
   btnClear.SetEnabled(true);
@@ -41,6 +42,7 @@ void TfrmBody::btnBackClick() {
     for (int i = 1; i <= 25; ++i) {
       if (Trim(PosCells[i]->Caption()) == highest) {
         PosCells[i]->SetCaption("");
+        AnnounceTakenBack(highest);
         break;
       }
     }
@@ -59,6 +61,7 @@ void TfrmBody::btnClearClick() {
   btnBack.SetEnabled(false);
   btnClear.SetEnabled(false);
   btnStart.SetEnabled(false);
+  AnnounceCleared();
 }
 
 void TfrmBody::btnAutoClick() {
@@ -70,6 +73,7 @@ void TfrmBody::btnAutoClick() {
   btnBack.SetEnabled(true);
   btnClear.SetEnabled(true);
   btnStart.SetEnabled(true);
+  AnnounceFilled();
 }
 
 void TfrmBody::RandomFill(TArray<TLabel*, 1, 25>& cells,

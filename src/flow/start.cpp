@@ -24,6 +24,9 @@ void TfrmBody::btnStartClick() {
 void TfrmBody::StartGame() {
   if (AskQuestion("開始するよ？", "うん", "イヤ") != mrYes) return;
   ZeroTallies();
+  // The counts of the last game go too, so the first line of this one is heard.
+  YourBingo = 0;
+  PCBingo = 0;
   CoverPCCard();
   BeginLog();
   DrawPCCard();

@@ -11,8 +11,12 @@ using namespace platform;
 void TfrmBody::PlayCellClick(int index) {
   // Every click in play is logged, also one on a marked cell, which is no call.
   LogYourMove(index);
-  if (board::IsMarked(*PosCells[index])) return;
+  if (board::IsMarked(*PosCells[index])) {
+    AnnounceCalledAlready(index);
+    return;
+  }
   YourCall(index);
+  AnnounceYourCall(index);
   CountAndShow();
   EndTest();
   PCReply();
@@ -64,8 +68,10 @@ void TfrmBody::CarryOver(TArray<TLabel*, 1, 25>& cells, const std::string& numbe
 }
 
 void TfrmBody::CountAndShow() {
+  const int before = YourBingo;
   YourBingo = CompleteLines(YourLines);
   ShowLetters();
+  AnnounceLines(before);
   PCBingo = CompleteLines(PCLines);
 }
 

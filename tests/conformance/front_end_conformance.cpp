@@ -34,6 +34,7 @@ class RecordingFrontEnd : public TFrontEnd {
   void FormDestroyed(TForm& form) override { inner_.FormDestroyed(form); }
   void RunMainLoop(TForm& mainForm) override { inner_.RunMainLoop(mainForm); }
   void ShowErrorBox(const std::string& message) override { boxes.push_back(message); }
+  void Announce(const std::string& text) override { inner_.Announce(text); }
 
   std::vector<std::string> boxes;
 
@@ -369,6 +370,30 @@ TEST_F(CONFORMANCE_SUITE, TheMainLoopEndsWhenTheMainFormCloses) {
   Application().Run();
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(recorder_.boxes.size(), 1u);
+}
+
+// Every announcement reaches assistive technology, each on its own and in order (the
+// game's steps: a placement, the PC's call, the end). A front end that cannot tell it
+// yet says so here.
+TEST_F(CONFORMANCE_SUITE, EveryAnnouncementIsToldInOrder) {
+  ConformanceForm form;
+  Application().SetMainForm(&form);
+  form.Show();
+  Application().Dispatch([] {
+    Application().Announce("1行1列に 1 を置きました");
+    Application().Announce("PCが呼んだ数：7 2行2列");
+    Application().Announce("ゲーム終了");
+  });
+  if (std::string cannot = driver_->Cannot(Driver::Check::Announcements); !cannot.empty()) {
+    Note(cannot);
+    form.Hide();
+    return;
+  }
+  const auto heard = driver_->Announced();
+  ASSERT_TRUE(heard.has_value()) << "the driver neither tells the announcements nor why not";
+  EXPECT_EQ(*heard, (std::vector<std::string>{"1行1列に 1 を置きました", "PCが呼んだ数：7 2行2列",
+                                              "ゲーム終了"}));
+  form.Hide();
 }
 
 }  // namespace

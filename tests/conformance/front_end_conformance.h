@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/forms.h"
@@ -37,9 +38,13 @@ class Driver {
   virtual std::optional<std::string> AccessibleTexts(platform::TForm& form,
                                                      const std::string& name) = 0;
 
+  // What the front end has told assistive technology so far, in order (nothing where
+  // Cannot(Check::Announcements) says why not).
+  virtual std::optional<std::vector<std::string>> Announced() { return std::nullopt; }
+
   // The checks a front end's driver cannot make, and why: the suite shows the reason
   // instead of passing over them in silence.
-  enum class Check { DoubleClick, InputToACoveredWindow, Drawing, Accessibility };
+  enum class Check { DoubleClick, InputToACoveredWindow, Drawing, Accessibility, Announcements };
   virtual std::string Cannot(Check /*check*/) const { return {}; }
 };
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Builds the Debian package, unpacks it into a temporary root and plays a whole game
-with the installed executable as an unprivileged user with a fresh home, under Xvfb
-with openbox, by real key presses and mouse clicks. Then checks that the record and the
-log lie in that user's data folder with the right bytes, and that nothing was written
-beside the executable, although its folder is the player's own and writable.
+"""Builds the Debian package and checks it as a packager would: lintian finds no error
+or warning, the executable has the hardening of a Debian build and no compiler notes,
+the package depends on a Japanese font, and a second packaging of the same build gives
+the same bytes. Then unpacks it into a temporary root and plays a whole game with the
+installed executable as an unprivileged user with a fresh home, under Xvfb with
+openbox, in a Wayland session (weston) that has an X server too, by real key presses and
+mouse clicks. Then checks that the record and the log lie in that user's data folder
+with the right bytes, and that nothing was written beside the executable, although its
+folder is the player's own and writable.
 
 usage: package_test.py SOURCE_DIR PACKAGE_BUILD_DIR
 """
@@ -15,21 +19,27 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import real_window  # noqa: E402
 from real_window import LOG_FILE, RECORD_FILE, Display, Game  # noqa: E402
 
 APP_ID = "org.bingo5x5.NumberBingo"
+EXE = "usr/games/bingo"
 INSTALLED = [
-    "usr/bin/bingo",
+    EXE,
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *[f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 24, 32, 48, 64, 128, 256)],
     "usr/share/man/man6/bingo.6.gz",
     "usr/share/doc/number-bingo/copyright",
+    "usr/share/doc/number-bingo/changelog.Debian.gz",
+    "usr/share/lintian/overrides/number-bingo",
 ]
+# Any of the Japanese gothic faces the game looks for.
+FONTS = "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic"
 
 
 def run(*args, **kwargs):
@@ -45,15 +55,96 @@ def build_package(source, build):
 
 def check_control(deb):
     fields = dict(re.findall(r"^ ?([A-Za-z-]+): (.*)$", run("dpkg-deb", "-I", deb), re.M))
-    depends = fields.get("Depends", "")
+    depends = [d.strip() for d in fields.get("Depends", "").split(",")]
     # Computed from the libraries the executable links, so the Qt libraries and the C
     # library are there with their versions.
     for library in ("libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>="):
-        assert library in depends, f"Depends lacks {library}: {depends}"
-    assert fields.get("Recommends") == "fonts-ipafont-gothic | fonts-noto-cjk", fields
+        assert any(d.startswith(library) for d in depends), f"Depends lacks {library}: {depends}"
+    # Without a Japanese face every text is empty boxes: a dependency, not a recommendation.
+    assert FONTS in depends, f"Depends lacks {FONTS}: {depends}"
+    assert "fonts" not in fields.get("Recommends", ""), fields
     listed = {line.split()[-1].lstrip("./") for line in run("dpkg-deb", "-c", deb).splitlines()}
     for path in INSTALLED:
         assert path in listed, f"{path} is not in the package: {sorted(listed)}"
+
+
+def check_lintian(deb, root):
+    """No error or warning; each override of the package says why, on the line above."""
+    result = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
+                             deb], capture_output=True, text=True)
+    assert result.returncode == 0, "lintian:\n" + result.stdout + result.stderr
+    reported = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
+    assert not reported, reported
+    previous = ""
+    with open(os.path.join(root, "usr/share/lintian/overrides/number-bingo")) as overrides:
+        for line in overrides.read().splitlines():
+            if line.startswith("number-bingo:"):
+                assert previous.startswith("#"), f"an override without its reason: {line}"
+            previous = line
+
+
+def check_hardening(root):
+    """What dpkg-buildflags gives a Debian 12 build (fortify, stack protector, PIE, full
+    RELRO with BIND_NOW), and no .comment or .note section. Debian 12's flags have no
+    control-flow protection, so hardening-check is told not to ask for it."""
+    exe = os.path.join(root, EXE)
+    result = subprocess.run(["hardening-check", "--nocfprotection", exe], capture_output=True,
+                            text=True)
+    assert result.returncode == 0, result.stdout + result.stderr
+    for feature in ("Position Independent Executable", "Stack protected",
+                    "Fortify Source functions", "Read-only relocations", "Immediate binding"):
+        assert re.search(rf"^ {feature}: yes", result.stdout, re.M), result.stdout
+    sections = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", run("readelf", "-SW", exe), re.M)
+    assert ".comment" not in sections and ".note" not in sections, sections
+    assert ".symtab" not in sections, "not stripped"
+
+
+def check_reproducible(source, build, deb):
+    """A second packaging of the same build, a second later, gives the same bytes: every
+    date in the package comes from SOURCE_DATE_EPOCH, not the clock."""
+    first = run("sha256sum", deb).split()[0]
+    time.sleep(1.1)
+    again = build_package(source, build)
+    assert again == deb, (again, deb)
+    assert run("sha256sum", again).split()[0] == first, "two packagings differ"
+
+
+def check_no_display(root):
+    """An unknown option is refused without a display, before the toolkit needs one."""
+    result = subprocess.run(["env", "-i", "PATH=/usr/bin:/bin", os.path.join(root, EXE), "--nope"],
+                            capture_output=True, text=True)
+    assert result.returncode == 2, (result.returncode, result.stderr)
+    assert result.stderr.startswith("bingo: unknown argument '--nope'\nusage: bingo"), result.stderr
+
+
+class Weston:
+    """A headless Wayland compositor run by the player, in a runtime folder of the
+    player's: the game's session has Wayland and an X server, as GNOME's has with
+    XWayland."""
+
+    def __init__(self, scratch, user):
+        self.runtime = os.path.join(scratch, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        os.chown(self.runtime, user.pw_uid, user.pw_gid)
+        command = ["weston", "--backend=headless-backend.so", "--socket=bingo-wayland",
+                   "--idle-time=0"]
+        if os.getuid() == 0:
+            command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
+                       "--clear-groups", "--"] + command
+        self.proc = subprocess.Popen(command, env={"XDG_RUNTIME_DIR": self.runtime,
+                                                   "PATH": "/usr/bin:/bin"},
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.time() + 30
+        while not os.path.exists(os.path.join(self.runtime, "bingo-wayland")):
+            if self.proc.poll() is not None or time.time() > end:
+                raise AssertionError("weston did not start")
+            time.sleep(0.1)
+        self.env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": "bingo-wayland",
+                    "XDG_SESSION_TYPE": "wayland"}
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
 
 
 def snapshot(root):
@@ -67,10 +158,12 @@ def snapshot(root):
     return found
 
 
-def start_installed(display, exe, home, user):
+def start_installed(display, exe, home, user, session):
     """The installed executable, started as `user` with a clean environment."""
-    env = {"HOME": home, "DISPLAY": display.name, "QT_QPA_PLATFORM": "xcb",
-           "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+    # No platform chosen: in a Wayland session with an X server the game goes to X11
+    # (Qt alone would take Wayland), where its windows are found and its dialogs centred.
+    env = {"HOME": home, "DISPLAY": display.name, "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8",
+           **session}
     command = [exe]
     if os.getuid() == 0:
         command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
@@ -105,11 +198,12 @@ def main():
     source, build = (os.path.abspath(a) for a in sys.argv[1:3])
     deb = build_package(source, build)
     check_control(deb)
+    check_reproducible(source, build, deb)
 
     # The player: nobody when run as root (CI), else whoever runs the test.
     user = pwd.getpwnam("nobody") if os.getuid() == 0 else pwd.getpwuid(os.getuid())
     scratch = tempfile.mkdtemp(prefix="bingo-package-")
-    display = game = None
+    display = game = weston = None
     try:
         os.chmod(scratch, 0o755)
         # The player must reach the unpacked root: every folder above it searchable.
@@ -129,9 +223,13 @@ def main():
                 os.lchown(name, user.pw_uid, user.pw_gid)
         os.chown(home, user.pw_uid, user.pw_gid)
         before = snapshot(root)
+        check_lintian(deb, root)
+        check_hardening(root)
+        check_no_display(root)
 
         display = Display()  # Xvfb with openbox
-        game = start_installed(display, os.path.join(root, "usr", "bin", "bingo"), home, user)
+        weston = Weston(scratch, user)
+        game = start_installed(display, os.path.join(root, EXE), home, user, weston.env)
         main_window = game.enter_name("Tester")
         game.start_game(main_window)
         game.call_until_result(main_window, range(1, 26))
@@ -156,6 +254,8 @@ def main():
     finally:
         if game:
             game.stop()
+        if weston:
+            weston.close()
         if display:
             display.close()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -122,19 +122,29 @@ TEST_F(QtAccessibilityTest, TheCoveredCardGivesAwayNothing) {
   EXPECT_TRUE(Of("lblPPos4")->state().checked);
 }
 
-TEST_F(QtAccessibilityTest, AnnouncementsAppearAsNotifications) {
-  Application().Announce("PCが呼んだ数：7");
-  QWidget* announcer = Widget("announcer");
-  ASSERT_NE(announcer, nullptr);
-  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(announcer);
-  EXPECT_EQ(i->role(), QAccessible::Notification);
-  EXPECT_EQ(i->text(QAccessible::Name), QString("PCが呼んだ数：7"));
-  EXPECT_TRUE(announcer->isVisible()) << "a notification is spoken as it appears";
-  Application().Announce("PCが呼んだ数：12");
-  EXPECT_EQ(i->text(QAccessible::Name), QString("PCが呼んだ数：12"));
-  // It draws nothing and takes no click.
-  EXPECT_TRUE(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_LE(announcer->width() * announcer->height(), 1);
+// Each announcement is a notification of its own that appears, and keeps its text while
+// the next ones come: a screen reader reads it some time after it appeared, and the
+// PC's deciding call was lost when the result took its place.
+TEST_F(QtAccessibilityTest, AnnouncementsAppearAsNotificationsThatKeepTheirText) {
+  const QString texts[] = {"PCが呼んだ数：7 1行2列", "揃った列：5", "ゲーム終了"};
+  for (const QString& t : texts) Application().Announce(t.toStdString());
+  QList<QWidget*> shown;
+  for (QWidget* w : window->findChildren<QWidget*>("announcer"))
+    if (w->isVisible()) shown.push_back(w);
+  ASSERT_EQ(shown.size(), 3);
+  QStringList heard;
+  for (QWidget* w : shown) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    EXPECT_EQ(i->role(), QAccessible::Notification);
+    heard.push_back(i->text(QAccessible::Name));
+    // It draws nothing and takes no click.
+    EXPECT_TRUE(w->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_LE(w->width() * w->height(), 1);
+  }
+  heard.sort();
+  QStringList expected(std::begin(texts), std::end(texts));
+  expected.sort();
+  EXPECT_EQ(heard, expected);
 }
 
 TEST_F(QtAccessibilityTest, CardCursorFrameShowsOnlyForKeyboardFocus) {
@@ -156,6 +166,34 @@ TEST_F(QtAccessibilityTest, CardCursorFrameShowsOnlyForKeyboardFocus) {
   // Enter is a click on that cell.
   QTest::keyClick(Widget("crsCard"), Qt::Key_Return);
   EXPECT_EQ(body.lblPos[2]->Caption(), "1");
+}
+
+// Undo by the keyboard: while numbers are left it stays on the undo button; undoing the
+// last one disables it, and the focus goes to the card, not to the next control of the
+// tab order (the mode selector, whose next arrow key would change the thinking mode).
+// The card shows its frame at once, as the keyboard is in use.
+TEST_F(QtAccessibilityTest, UndoingTheLastNumberPutsTheFocusOnTheCard) {
+  body.FocusControl(&body.crsCard);
+  QApplication::processEvents();
+  QTest::keyClick(Widget("crsCard"), Qt::Key_Return);
+  QTest::keyClick(Widget("crsCard"), Qt::Key_Right);
+  QTest::keyClick(Widget("crsCard"), Qt::Key_Return);
+  ASSERT_EQ(body.NextNumber, 3);
+  window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+  body.FocusControl(&body.btnBack);
+  QApplication::processEvents();
+  ASSERT_TRUE(Widget("btnBack")->hasFocus());
+  QTest::keyClick(Widget("btnBack"), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(Widget("btnBack")->hasFocus()) << "a number is left to undo";
+  EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange));
+  QTest::keyClick(Widget("btnBack"), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(body.NextNumber, 1);
+  EXPECT_TRUE(Widget("crsCard")->hasFocus())
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                      : std::string("nothing"));
+  EXPECT_EQ(body.ActiveControl(), &body.crsCard);
 }
 
 TEST_F(QtAccessibilityTest, APromptIsADialogThatSaysItsQuestion) {

@@ -8,12 +8,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 
 #include "conformance/front_end_conformance.h"
+#include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/toolkit/controls.h"
 
@@ -38,6 +40,20 @@ class QtDriver : public Driver {
   void CloseBox(TForm& form) override {
     Queue([this, &form] { fe_.Window(form)->close(); });
   }
+<<<<<<< HEAD
+  // The notifications shown on the main window, in the order they were shown.
+  std::optional<std::vector<std::string>> Announced() override {
+    std::vector<std::string> heard;
+    TForm* main = platform::Application().MainForm();
+    if (!main) return heard;
+    auto shown = fe_.Window(*main)->findChildren<platform::qt::AnnouncerWidget*>();
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [](auto* a) { return !a->isVisible(); }),
+                shown.end());
+    std::sort(shown.begin(), shown.end(),
+              [](auto* a, auto* b) { return a->Serial() < b->Serial(); });
+    for (auto* a : shown) heard.push_back(a->Text().toStdString());
+    return heard;
+=======
   void DoubleClick(TForm& form, const std::string& name) override {
     Queue([this, &form, name] {
       QTest::mouseDClick(fe_.Window(form)->windowHandle(), Qt::LeftButton, {},
@@ -65,6 +81,7 @@ class QtDriver : public Driver {
                                 QAccessible::Help})
       all += a->text(t) + QLatin1Char('\n');
     return all.toStdString();
+>>>>>>> main
   }
 
  private:

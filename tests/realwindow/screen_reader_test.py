@@ -42,11 +42,12 @@ def main():
         from gi.repository import Atspi, GLib
         import pyatspi
 
-        heard = []  # (event type, role name, name)
+        heard = []  # (event type, role name, name, detail1: 1 for a state set)
 
         def on_event(event):
             try:
-                heard.append((event.type, event.source.getRoleName(), event.source.name or ""))
+                heard.append((event.type, event.source.getRoleName(), event.source.name or "",
+                              event.detail1))
             except Exception:
                 pass
 
@@ -126,6 +127,10 @@ def main():
         main_window = find(lambda o: o.getRole() == pyatspi.ROLE_FRAME and o.name == TITLE
                            and o.getState().contains(pyatspi.STATE_SHOWING))
         pump(0.5)
+        # The card has the focus, and the last focus heard is its cell under the cursor,
+        # after the card's own: a screen reader names the cell Enter would press.
+        focus = [(r, n) for t, r, n, d in heard if t == "object:state-changed:focused" and d == 1]
+        assert focus and focus[-1] == ("table cell", "あなたのカード 1行1列 空き"), focus[-3:]
         cells = {}
         for o in walk(fresh(main_window)):
             m = re.match(r"(あなた|PC)のカード (\d)行(\d)列 (.*)$", o.name or "")
@@ -149,7 +154,7 @@ def main():
                 key("Down", "Home")
         placed = named("あなたのカード 5行5列 25")
         assert placed, "the last number was not placed"
-        focused_cells = [n for t, r, n in heard
+        focused_cells = [n for t, r, n, _ in heard
                          if t == "object:state-changed:focused" and n.startswith("あなたのカード")]
         assert focused_cells, "the cursor's cell never reported the focus"
 
@@ -194,10 +199,17 @@ def main():
         assert ended, "no result notice"
         pump(0.5)
 
-        said = [n for t, r, n in heard if r == "notification"]
+        # Each announcement appears once as a notification of its own, so it is spoken:
+        # one per PC call of the log, with its number and where that stands on the card
+        # (1 to 25 in reading order), the deciding call included; the end once.
+        said = [n for t, r, n, d in heard
+                if r == "notification" and t == "object:state-changed:showing" and d == 1]
         pc_calls = [s for s in said if s.startswith("PCが呼んだ数：")]
-        assert pc_calls, said
-        assert any(s.startswith("ゲーム終了：") for s in said), said
+        log_calls = [line.split("-")[1] for line in read_log(workdir) if line.startswith("PC:")]
+        assert pc_calls == ["PCが呼んだ数：%s %d行%d列" % (n, (int(n) - 1) // 5 + 1, (int(n) - 1) % 5 + 1)
+                            for n in log_calls], (pc_calls, log_calls)
+        assert len([s for s in said if s.startswith("ゲーム終了")]) == 1, said
+        assert any(s.endswith("を置きました") for s in said), said
         # The cover gone, the PC's cells give their numbers.
         revealed = [o.name for o in walk(fresh(main_window))
                     if re.match(r"PCのカード \d行\d列 \d+", o.name or "")]

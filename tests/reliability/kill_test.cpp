@@ -1,6 +1,7 @@
-// bingo-script playing whole games, killed with SIGKILL at random moments, and two copies
-// of it playing in one directory at once: the record file is always a whole file, one
-// of those the games could have left, and its counters only grow by games that ended.
+// bingo-script playing whole games, killed with SIGKILL at random moments, and two or
+// four copies of it playing in one directory at once (beside the program, and as
+// "nobody" on a shared install): the record file is always a whole file, one of those
+// the games could have left, and its counters only grow by games that ended.
 //
 // BINGO_KILL_COUNT sets the number of kills (default 150), BINGO_TWIN_ROUNDS the rounds
 // of copies at once (default 10).
@@ -88,6 +89,7 @@ struct Outcome {
 struct RunAs {
   std::string setpriv;  // empty: as this process's user
   std::string user, group;
+  std::string program;  // a copy of bingo-script that user may run
 };
 
 class Child {
@@ -108,7 +110,7 @@ class Child {
       if (!as.setpriv.empty()) {
         const std::string reuid = "--reuid=" + as.user, regid = "--regid=" + as.group;
         ::execl(as.setpriv.c_str(), as.setpriv.c_str(), reuid.c_str(), regid.c_str(),
-                "--clear-groups", "--", BINGO_SCRIPT, "--dir", dir.c_str(), "--seed",
+                "--clear-groups", "--", as.program.c_str(), "--dir", dir.c_str(), "--seed",
                 seed_text.c_str(), script.c_str(), static_cast<char*>(nullptr));
       }
       ::execl(BINGO_SCRIPT, BINGO_SCRIPT, "--dir", dir.c_str(), "--seed", seed_text.c_str(),
@@ -385,74 +387,124 @@ class ReliabilityTest : public ::testing::Test {
 TempDir* ReliabilityTest::folder_ = nullptr;
 std::vector<GameScript>* ReliabilityTest::scripts_ = nullptr;
 
-TEST_F(ReliabilityTest, EveryKillLeavesAWholeRecordThatOnlyGrows) {
-  const int kills = EnvCount("BINGO_KILL_COUNT", 150);
-  std::mt19937_64 rng(20240611);
-  TempDir dir;
-  const std::string ini_path = dir.File(files::kRecordFileName);
-  std::optional<std::string> current;
-  Counters counters = ReadCounters(ini_path);
-  int finished = 0, mid_write = 0, aimed = 0;
-  std::map<std::size_t, int> writes_done;  // how many writes the killed runs had made
+std::optional<std::string> Setpriv() {
+  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"})
+    if (::access(path, X_OK) == 0) return path;
+  return std::nullopt;
+}
 
-  for (int k = 0; k < kills; ++k) {
-    const GameScript& script = (*scripts_)[rng() % scripts_->size()];
-    const States states = ExpectedStates(script, current);
-    Child child(dir.Path(), script.seed, script.path);
-    if (rng() % 2 == 0 || states.triggers.empty()) {
-      // At any moment of the run.
-      std::uniform_int_distribution<int> at(0, static_cast<int>(script.seconds * 1.2e6));
-      std::this_thread::sleep_for(std::chrono::microseconds(at(rng)));
-    } else {
-      // Aimed at a write: just after the line that causes it was read.
-      ++aimed;
-      const std::size_t echoes_needed = states.triggers[rng() % states.triggers.size()] + 1;
-      while (child.Pump(50)) {
-        std::size_t echoes = 0;
-        for (const std::string& line : SplitLines(child.Out())) echoes += line.rfind("> ", 0) == 0;
-        if (echoes >= echoes_needed) break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-    }
-    child.Kill();
-    const Outcome outcome = child.Finish();
-    ASSERT_TRUE(outcome.signal == SIGKILL || outcome.status == 0)
-        << "kill " << k << ": status " << outcome.status << " signal " << outcome.signal << "\n"
-        << outcome.err;
-    finished += outcome.status == 0;
-
-    const std::optional<std::string> now = ReadIfThere(ini_path);
-    const Bounds bounds = WriteBounds(states, outcome.out);
-    std::optional<std::size_t> found;
-    for (std::size_t j = bounds.done; j <= bounds.begun && j < states.files.size(); ++j) {
-      if (states.files[j] == now) found = j;
-    }
-    ASSERT_TRUE(found) << "kill " << k << " (seed " << script.seed
-                       << "): the record is none of the " << bounds.done << " to " << bounds.begun
-                       << " writes' files:\n"
-                       << now.value_or("(no file)");
-    ++writes_done[*found];
-
-    const Counters after = ReadCounters(ini_path);
-    for (const auto& [name, value] : after)
-      EXPECT_GE(value, counters[name]) << name << " went down";
-    counters = after;
-    EXPECT_TRUE(LogIsWholeLines(ReadIfThere(dir.File(files::kLogFileName)))) << "kill " << k;
-
-    // A kill during a write leaves its temporary file; the next write ignores it.
-    const std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
-    mid_write += !leftovers.empty();
-    for (const std::string& path : leftovers) fs::remove(path);
-    current = now;
+// Makes `dir` a shared install for the user nobody: the folder is root's, the record
+// and the log are there for every player, so the record is rewritten in place. Gives
+// how to run the copies there, or nothing (and says why) where this cannot be done.
+std::optional<RunAs> SharedInstall(const TempDir& dir, const TempDir& folder,
+                                   const std::vector<GameScript>& scripts) {
+  const std::optional<std::string> setpriv = Setpriv();
+  if (::geteuid() != 0 || !setpriv || !::getpwnam("nobody") || !::getgrnam("nogroup")) {
+    std::cout << "not run on a shared install: it needs root, setpriv and the user nobody "
+                 "with the group nogroup\n";
+    return std::nullopt;
   }
-  std::ostringstream report;
-  report << kills << " kills: " << finished << " runs ended before their kill, " << aimed
-         << " aimed at a write, " << mid_write
-         << " left a half-written temporary file; writes done:";
-  for (const auto& [writes, count] : writes_done) report << " " << writes << "x" << count;
-  std::cout << report.str() << "\n";
-  RecordProperty("kills", kills);
-  RecordProperty("mid_write", mid_write);
+  ::chmod(dir.Path().c_str(), 0755);
+  ::chmod(folder.Path().c_str(), 0755);
+  for (const GameScript& s : scripts) ::chmod(s.path.c_str(), 0644);
+  for (const char* name : {files::kRecordFileName, files::kLogFileName}) {
+    std::ofstream(dir.File(name));
+    ::chmod(dir.File(name).c_str(), 0666);
+  }
+  // A copy the user may run, wherever the build lies.
+  const std::string program = folder.File("bingo-script");
+  if (!fs::exists(program)) fs::copy_file(BINGO_SCRIPT, program);
+  ::chmod(program.c_str(), 0755);
+  return RunAs{*setpriv, "nobody", "nogroup", program};
+}
+
+// Beside the program the record is replaced whole; on a shared install it is rewritten
+// in place, where a kill after a shrinking write and before its cut leaves the new file
+// followed by the old one's last bytes (the README says so).
+TEST_F(ReliabilityTest, EveryKillLeavesAWholeRecordThatOnlyGrows) {
+  for (const bool shared_install : {false, true}) {
+    SCOPED_TRACE(shared_install ? "on a shared install" : "beside the program");
+    const int kills = EnvCount("BINGO_KILL_COUNT", 150) / (shared_install ? 3 : 1);
+    std::mt19937_64 rng(20240611);
+    TempDir dir;
+    const std::string ini_path = dir.File(files::kRecordFileName);
+    RunAs as;
+    if (shared_install) {
+      const std::optional<RunAs> shared = SharedInstall(dir, *folder_, *scripts_);
+      if (!shared) continue;
+      as = *shared;
+    }
+    std::optional<std::string> current = ReadIfThere(ini_path);
+    Counters counters = ReadCounters(ini_path);
+    int finished = 0, mid_write = 0, aimed = 0;
+    std::map<std::size_t, int> writes_done;  // how many writes the killed runs had made
+
+    for (int k = 0; k < kills; ++k) {
+      const GameScript& script = (*scripts_)[rng() % scripts_->size()];
+      const States states = ExpectedStates(script, current);
+      Child child(dir.Path(), script.seed, script.path, as);
+      if (rng() % 2 == 0 || states.triggers.empty()) {
+        // At any moment of the run.
+        std::uniform_int_distribution<int> at(0, static_cast<int>(script.seconds * 1.2e6));
+        std::this_thread::sleep_for(std::chrono::microseconds(at(rng)));
+      } else {
+        // Aimed at a write: just after the line that causes it was read.
+        ++aimed;
+        const std::size_t echoes_needed = states.triggers[rng() % states.triggers.size()] + 1;
+        while (child.Pump(50)) {
+          std::size_t echoes = 0;
+          for (const std::string& line : SplitLines(child.Out()))
+            echoes += line.rfind("> ", 0) == 0;
+          if (echoes >= echoes_needed) break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+      }
+      child.Kill();
+      const Outcome outcome = child.Finish();
+      ASSERT_TRUE(outcome.signal == SIGKILL || outcome.status == 0)
+          << "kill " << k << ": status " << outcome.status << " signal " << outcome.signal << "\n"
+          << outcome.err;
+      finished += outcome.status == 0;
+
+      const std::optional<std::string> now = ReadIfThere(ini_path);
+      const Bounds bounds = WriteBounds(states, outcome.out);
+      std::optional<std::size_t> found;
+      for (std::size_t j = bounds.done; j <= bounds.begun && j < states.files.size(); ++j) {
+        if (states.files[j] == now) found = j;
+        // Killed between a shrinking write in place and its cut.
+        if (shared_install && j > 0 && now && states.files[j] && states.files[j - 1] &&
+            states.files[j]->size() < states.files[j - 1]->size() &&
+            *now == *states.files[j] + states.files[j - 1]->substr(states.files[j]->size()))
+          found = j;
+      }
+      ASSERT_TRUE(found) << "kill " << k << " (seed " << script.seed
+                         << "): the record is none of the " << bounds.done << " to " << bounds.begun
+                         << " writes' files:\n"
+                         << now.value_or("(no file)");
+      ++writes_done[*found];
+
+      const Counters after = ReadCounters(ini_path);
+      for (const auto& [name, value] : after)
+        EXPECT_GE(value, counters[name]) << name << " went down";
+      counters = after;
+      EXPECT_TRUE(LogIsWholeLines(ReadIfThere(dir.File(files::kLogFileName)))) << "kill " << k;
+
+      // A kill during a write leaves its temporary file; the next write ignores it.
+      const std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
+      mid_write += !leftovers.empty();
+      for (const std::string& path : leftovers) fs::remove(path);
+      current = now;
+    }
+    std::ostringstream report;
+    report << (shared_install ? "on a shared install, " : "beside the program, ") << kills
+           << " kills: " << finished << " runs ended before their kill, " << aimed
+           << " aimed at a write, " << mid_write
+           << " left a half-written temporary file; writes done:";
+    for (const auto& [writes, count] : writes_done) report << " " << writes << "x" << count;
+    std::cout << report.str() << "\n";
+    RecordProperty(shared_install ? "kills_in_place" : "kills", kills);
+    RecordProperty(shared_install ? "mid_write_in_place" : "mid_write", mid_write);
+  }
 }
 
 // A whole record file as the game writes it: known sections and keys, each once, every
@@ -510,12 +562,6 @@ std::optional<std::string> ReadAsTheGame(const std::string& path) {
   }
 }
 
-std::optional<std::string> Setpriv() {
-  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"})
-    if (::access(path, X_OK) == 0) return path;
-  return std::nullopt;
-}
-
 // Copies playing at once, each its own games, on both ways of writing: beside the
 // program (a new file renamed over the old one) and on a shared install, where players
 // may write the record but not its folder (the record rewritten in place). Their writes
@@ -531,30 +577,15 @@ TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
                           {"beside the program", false, 4},
                           {"on a shared install", true, 2},
                           {"on a shared install", true, 4}};
-  const passwd* nobody = ::getpwnam("nobody");
-  const group* nogroup = ::getgrnam("nogroup");
-  const std::optional<std::string> setpriv = Setpriv();
-  const bool can_share = ::geteuid() == 0 && setpriv && nobody && nogroup;
   for (const Place& place : places) {
-    if (place.shared_install && !can_share) {
-      std::cout << "not run " << place.what
-                << ": it needs root, setpriv and the user nobody with the group nogroup\n";
-      continue;
-    }
     SCOPED_TRACE(std::string(place.what) + ", " + std::to_string(place.copies) + " copies");
     TempDir dir;
     const std::string ini_path = dir.File(files::kRecordFileName);
     RunAs as;
     if (place.shared_install) {
-      // The folder is root's; the record and the log are there for every player.
-      ::chmod(dir.Path().c_str(), 0755);
-      ::chmod(folder_->Path().c_str(), 0755);
-      for (const GameScript& s : *scripts_) ::chmod(s.path.c_str(), 0644);
-      for (const char* name : {files::kRecordFileName, files::kLogFileName}) {
-        std::ofstream(dir.File(name));
-        ::chmod(dir.File(name).c_str(), 0666);
-      }
-      as = RunAs{*setpriv, "nobody", "nogroup"};
+      const std::optional<RunAs> shared = SharedInstall(dir, *folder_, *scripts_);
+      if (!shared) continue;
+      as = *shared;
     }
     Counters counters = ReadCounters(ini_path);
     int looks = 0, damaged = 0;

@@ -38,6 +38,7 @@ class ScriptDriver : public Driver {
   platform::TFrontEnd& FrontEnd() override { return fe_; }
   void Click(platform::TForm&, const std::string& name) override { fe_.Queue("click " + name); }
   void CloseBox(platform::TForm&) override { fe_.Queue("close"); }
+  std::optional<std::vector<std::string>> Announced() override { return fe_.Announcements(); }
   void DoubleClick(platform::TForm&, const std::string&) override {}
   // A key on the form's name goes where its focus is, through the form's keyboard model.
   void Key(platform::TForm& form, unsigned short key) override {

@@ -64,7 +64,12 @@ class Win32Driver : public Driver {
   std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
     HWND window = win32test::ControlWindowOf(form, name);
     if (!window) return std::nullopt;
-    return win32test::TextOf(window);
+    return win32test::AccessibleTextsOf(window);
+  }
+  std::string Cannot(Check check) const override {
+    if (check == Check::Announcements)
+      return "the Win32 front end tells assistive technology no announcements yet";
+    return {};
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "win32/window_checks.h"
 
+#include <oleacc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,6 +128,30 @@ std::string TextOf(HWND window) {
   text.resize(static_cast<std::size_t>(
       ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return platform::win32::Utf8(text);
+}
+
+std::optional<std::string> AccessibleTextsOf(HWND window) {
+  std::string all = TextOf(window);
+  IAccessible* object = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))) ||
+      !object)
+    return std::nullopt;
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+  for (Getter get : {Getter{&IAccessible::get_accName}, Getter{&IAccessible::get_accDescription},
+                     Getter{&IAccessible::get_accValue}}) {
+    BSTR text = nullptr;
+    if ((object->*get)(self, &text) == S_OK && text) {
+      all += " | " + platform::win32::Utf8(std::wstring(text, ::SysStringLen(text)));
+      ::SysFreeString(text);
+    }
+  }
+  object->Release();
+  return all;
 }
 
 }  // namespace win32test

@@ -4,14 +4,17 @@ manager: the name typed with real key presses (the byte limit refusing the eleve
 byte), auto-fill, a whole game with real mouse clicks, the result
 notice, then the close box. The program lies in a folder with a Japanese name, and the
 log and the record are checked afterwards. Screenshots go to SHOT_DIR when it is given.
+Given the download's zip instead of an executable, it plays the bingo.exe unpacked from
+it, as a player who downloaded it would, and its files must lie beside it.
 
-usage: real_window_test.py BINGO_EXE WINE_RUN [SHOT_DIR]
+usage: real_window_test.py BINGO_EXE|ZIP WINE_RUN [SHOT_DIR]
 """
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import real_window  # noqa: E402
@@ -40,7 +43,15 @@ def main():
                 # through W calls.
                 workdir = os.path.join(root, "ビンゴ")
                 os.mkdir(workdir)
-                shutil.copy(exe, os.path.join(workdir, "bingo.exe"))
+                if exe.endswith(".zip"):
+                    with zipfile.ZipFile(exe) as download:
+                        download.extractall(workdir)
+                    (folder,) = os.listdir(workdir)
+                    workdir = os.path.join(workdir, folder)
+                    assert sorted(os.listdir(workdir)) == ["LICENSE.txt", "README.txt",
+                                                           "bingo.exe"], os.listdir(workdir)
+                else:
+                    shutil.copy(exe, os.path.join(workdir, "bingo.exe"))
                 game = Game(display, [wine_run, os.path.join(workdir, "bingo.exe")], workdir,
                             env=env, shots=shots)
 

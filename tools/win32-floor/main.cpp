@@ -1,6 +1,7 @@
 // win32-floor: one fixed 361x180 window with the name dialog's first text, field and
-// button in the game's font, and nothing else: plain Win32 calls, no toolkit of ours. A
-// Windows program that shows that dialog can hardly start faster or smaller;
+// button in the game's font, under the game's own manifest (floor.rc.in: common controls
+// 6, DPI awareness), and nothing else: plain Win32 calls, no toolkit of ours. A Windows
+// program that shows that dialog so can hardly start faster or smaller;
 // scripts/measure-startup --windows holds bingo.exe against it.
 #include <windows.h>
 

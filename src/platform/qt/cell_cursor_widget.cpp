@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/qt/qt_front_end.h"
 
@@ -105,7 +106,12 @@ void CellCursorWidget::keyPressEvent(QKeyEvent* event) {
 void CellCursorWidget::focusInEvent(QFocusEvent* event) {
   focused_cursor = this;
   QWidget::focusInEvent(event);
-  ReportFocusedCell();
+  // Qt tells assistive technology of the card's own focus after this event; the cell's
+  // comes after that, or a screen reader would name the card and never the cell that
+  // Enter would press.
+  QTimer::singleShot(0, this, [this] {
+    if (hasFocus()) ReportFocusedCell();
+  });
   update();
 }
 

@@ -194,6 +194,16 @@ void ButtonWidget::Sync() {
   SyncCommon();
 }
 
+void ButtonWidget::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  // The style's own focus mark is a faint dotted line; a keyboard player needs to see
+  // at a glance which button Enter presses.
+  if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+  QPainter p(this);
+  p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+}
+
 void ButtonWidget::keyPressEvent(QKeyEvent* event) {
   // Space presses a button on its release, as Qt does; Enter presses it at once.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -80,6 +80,7 @@ class ButtonWidget : public QPushButton, public ControlBinding {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   TButton& Button() const { return static_cast<TButton&>(*control_); }

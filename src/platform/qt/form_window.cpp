@@ -91,6 +91,8 @@ void FormWindow::ApplyTabOrder() {
 }
 
 void FormWindow::FocusControl(TControl* control) {
+  // A keyboard player sees at once where the program put the focus.
+  if (front_end_.KeyboardInUse()) setAttribute(Qt::WA_KeyboardFocusChange);
   if (ControlBinding* b = BindingFor(control)) b->TakeFocus();
 }
 

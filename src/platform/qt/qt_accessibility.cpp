@@ -279,6 +279,8 @@ AnnouncerWidget::AnnouncerWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void AnnouncerWidget::Announce(const QString& text) {
+  static int announcements = 0;
+  serial_ = ++announcements;
   text_ = text;
   // Appearing again is what makes a screen reader speak a notification.
   hide();

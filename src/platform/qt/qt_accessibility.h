@@ -20,9 +20,12 @@ class AnnouncerWidget : public QWidget {
   explicit AnnouncerWidget(QWidget* parent);
   void Announce(const QString& text);
   const QString& Text() const { return text_; }
+  // Counts the announcements: a later one has a higher number.
+  int Serial() const { return serial_; }
 
  private:
   QString text_;
+  int serial_ = 0;
 };
 
 }  // namespace platform::qt

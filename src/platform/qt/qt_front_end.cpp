@@ -12,6 +12,31 @@
 #include "platform/qt/qt_look.h"
 
 namespace platform::qt {
+namespace {
+
+// Hears which kind of input the person used last.
+class InputWatch : public QObject {
+ public:
+  InputWatch(bool& keyboard, QObject* parent) : QObject(parent), keyboard_(keyboard) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        keyboard_ = true;
+        break;
+      case QEvent::MouseButtonPress:
+        keyboard_ = false;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool& keyboard_;
+};
+
+}  // namespace
 
 TQtFrontEnd::TQtFrontEnd() : TQtFrontEnd(MakeAppIcon()) {}
 
@@ -21,12 +46,16 @@ TQtFrontEnd::TQtFrontEnd(QIcon icon) : icon_(std::move(icon)) {
   // main window first shows.
   QApplication::setQuitOnLastWindowClosed(false);
   InstallAccessibility();
-  focus_connection_ = QObject::connect(qApp, &QApplication::focusChanged,
-                                       [this](QWidget*, QWidget* now) { TrackFocus(now); });
+  input_watch_ = new InputWatch(keyboard_in_use_, qApp);
+  qApp->installEventFilter(input_watch_);
+  focus_connection_ =
+      QObject::connect(qApp, &QApplication::focusChanged,
+                       [this](QWidget* old, QWidget* now) { TrackFocus(old, now); });
 }
 
 TQtFrontEnd::~TQtFrontEnd() {
   QObject::disconnect(focus_connection_);
+  delete input_watch_;
   // Forms still alive keep their state; they only stop reporting to these windows.
   for (auto& [form, window] : windows_) delete window.data();
   windows_.clear();
@@ -143,7 +172,11 @@ void TQtFrontEnd::EndFinishedLoops() {
   if (main_loop_ && Application().Terminated()) main_loop_->exit(0);
 }
 
-void TQtFrontEnd::TrackFocus(QWidget* now) {
+void TQtFrontEnd::TrackFocus(QWidget* old, QWidget* now) {
+  // Qt passes the focus of a widget that is being disabled on to the next one of the
+  // tab order (undo of the last number: the mode selector); that is no choice of the
+  // person's, and the game puts the focus where its next step is instead.
+  if (old && !old->isEnabled() && !old->isHidden() && now && now->window() == old->window()) return;
   // The form knows its focused control, as the scripted front end keeps it.
   ControlBinding* b = now ? BindingOf(now) : nullptr;
   if (!b || !b->Control()) return;
@@ -155,8 +188,18 @@ void TQtFrontEnd::Announce(const std::string& text) {
   TForm* main = Application().MainForm();
   FormWindow* window = main ? FindWindow(*main) : nullptr;
   if (!window) return;
-  if (!announcer_ || announcer_->parentWidget() != window) announcer_ = new AnnouncerWidget(window);
-  announcer_->Announce(ToQString(text));
+  constexpr std::size_t kAnnouncers = 8;
+  if (announcers_.empty() || !announcers_.front() ||
+      announcers_.front()->parentWidget() != window) {
+    for (auto& a : announcers_) delete a.data();
+    announcers_.clear();
+    for (std::size_t k = 0; k < kAnnouncers; ++k)
+      announcers_.push_back(new AnnouncerWidget(window));
+    next_announcer_ = 0;
+  }
+  AnnouncerWidget* a = announcers_[next_announcer_];
+  next_announcer_ = (next_announcer_ + 1) % kAnnouncers;
+  a->Announce(ToQString(text));
 }
 
 void TQtFrontEnd::ShowErrorBox(const std::string& message) {

@@ -49,12 +49,16 @@ class TQtFrontEnd : public TFrontEnd {
 
   const QIcon& Icon() const { return icon_; }
 
+  // Whether the person's last input was a key rather than the mouse: a focus the
+  // program moves then shows its frame at once (the card after the name dialog).
+  bool KeyboardInUse() const { return keyboard_in_use_; }
+
  private:
   FormWindow* EnsureWindow(TForm& form);
   FormWindow* FindWindow(const TForm& form) const;
   void ShowWindow(FormWindow& window);
   void EndFinishedLoops();
-  void TrackFocus(QWidget* now);
+  void TrackFocus(QWidget* old, QWidget* now);
 
   struct ModalLoop {
     TForm* form;
@@ -69,7 +73,13 @@ class TQtFrontEnd : public TFrontEnd {
   std::vector<ModalLoop> modal_loops_;
   QEventLoop* main_loop_ = nullptr;
   QMetaObject::Connection focus_connection_;
-  QPointer<AnnouncerWidget> announcer_;
+  // Several notifications taken in turn: a screen reader reads one after it has shown,
+  // and by then the next announcement (the result after the PC's deciding call) must
+  // not have changed its text.
+  std::vector<QPointer<AnnouncerWidget>> announcers_;
+  std::size_t next_announcer_ = 0;
+  bool keyboard_in_use_ = false;
+  QObject* input_watch_ = nullptr;
 };
 
 }  // namespace platform::qt

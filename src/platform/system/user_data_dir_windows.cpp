@@ -1,4 +1,3 @@
-#include <shlobj.h>
 #include <windows.h>
 
 #include <string>
@@ -16,14 +15,37 @@ namespace {
                         " for the game's files: " + wide::SystemMessage(error));
 }
 
+// The shell's and COM's libraries are loaded here, where they are used, and not at start:
+// linked, they would load at every start with the shell's own dependencies, for a
+// folder that only the installed copy asks for. From the system folder only, so that no
+// file of the same name beside the program is loaded instead.
+FARPROC SystemFunction(const wchar_t* library, const char* name) {
+  wchar_t folder[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  const std::wstring path = std::wstring(folder, length) + L"\\" + library;
+  const HMODULE module = ::LoadLibraryW(path.c_str());
+  return module ? ::GetProcAddress(module, name) : nullptr;
+}
+
 }  // namespace
 
 // The user's roaming application data folder (%APPDATA%), as the shell names it.
 std::string UserDataDir() {
+  // FOLDERID_RoamingAppData, written out: the header's definition needs a library linked.
+  static const GUID kRoamingAppData = {
+      0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0xef, 0x65, 0x72, 0x9f, 0x3d}};
+  using GetKnownFolderPath = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, wchar_t**);
+  using TaskMemFree = void(WINAPI*)(void*);
+  static const auto getPath = reinterpret_cast<GetKnownFolderPath>(
+      reinterpret_cast<void*>(SystemFunction(L"shell32.dll", "SHGetKnownFolderPath")));
+  static const auto freePath = reinterpret_cast<TaskMemFree>(
+      reinterpret_cast<void*>(SystemFunction(L"ole32.dll", "CoTaskMemFree")));
   wchar_t* path = nullptr;
-  const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path);
+  const HRESULT result =
+      getPath && freePath ? getPath(kRoamingAppData, 0, nullptr, &path) : E_NOTIMPL;
   std::string folder = SUCCEEDED(result) && path ? wide::ToUtf8(path) : std::string();
-  ::CoTaskMemFree(path);
+  if (freePath) freePath(path);
   if (folder.empty())
     throw EInOutError(ERROR_PATH_NOT_FOUND, "Could not find the folder for application data");
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();

@@ -25,19 +25,26 @@ void TCellCursor::HandleKey(unsigned short key, TShiftState /*shift*/) {
   const int row = (cursor_ - 1) / columns_;
   const int col = (cursor_ - 1) % columns_;
   // The cursor stops at the edges: a key that cannot move it leaves it where it is, so
-  // a player counting key presses never lands on the far side of the card.
+  // a player counting key presses never lands on the far side of the card, and hears
+  // of the edge instead.
+  auto step = [this](bool can, int to) {
+    if (can)
+      SetCursor(to);
+    else if (OnEdge)
+      OnEdge();
+  };
   switch (key) {
     case VK_LEFT:
-      if (col > 0) SetCursor(cursor_ - 1);
+      step(col > 0, cursor_ - 1);
       break;
     case VK_RIGHT:
-      if (col < columns_ - 1) SetCursor(cursor_ + 1);
+      step(col < columns_ - 1, cursor_ + 1);
       break;
     case VK_UP:
-      if (row > 0) SetCursor(cursor_ - columns_);
+      step(row > 0, cursor_ - columns_);
       break;
     case VK_DOWN:
-      if (row < rows_ - 1) SetCursor(cursor_ + columns_);
+      step(row < rows_ - 1, cursor_ + columns_);
       break;
     case VK_HOME:
       SetCursor(row * columns_ + 1);

@@ -31,6 +31,8 @@ class TCellCursor : public TControl {
 
   // Space or Enter on the cell `index`.
   std::function<void(int index)> OnCellClick;
+  // An arrow key that could not move the cursor: it stands at that edge.
+  TNotifyEvent OnEdge;
 
   void HandleKey(unsigned short key, TShiftState shift) override;
   bool TakesClicks() const override { return false; }

@@ -5,6 +5,7 @@
 #include "platform/toolkit/cell_cursor.h"
 
 #include "platform/win32/form_window.h"
+#include "platform/win32/win32_accessibility.h"
 #include "platform/win32/win32_look.h"
 
 namespace platform::win32 {
@@ -16,8 +17,10 @@ constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS;
 
 HWND MakeChild(const wchar_t* window_class, DWORD style, DWORD ex_style, FormWindow& form,
                void* self) {
-  return ::CreateWindowExW(ex_style, window_class, L"", kChildStyle | style, 0, 0, 0, 0,
-                           form.Handle(), nullptr, ::GetModuleHandleW(nullptr), self);
+  HWND window = ::CreateWindowExW(ex_style, window_class, L"", kChildStyle | style, 0, 0, 0, 0,
+                                  form.Handle(), nullptr, ::GetModuleHandleW(nullptr), self);
+  accessibility::Watch(window);
+  return window;
 }
 
 std::wstring TextOf(HWND window) {
@@ -402,6 +405,12 @@ class RadioGroupWindow : public ControlWindow {
     return window == handle_ || std::find(items_.begin(), items_.end(), window) != items_.end();
   }
 
+  std::vector<HWND> Windows() const override {
+    std::vector<HWND> all{handle_};
+    all.insert(all.end(), items_.begin(), items_.end());
+    return all;
+  }
+
   HWND FocusWindow() const override {
     if (items_.empty()) return handle_;
     const int selected = std::clamp(Group().ItemIndex(), 0, static_cast<int>(items_.size()) - 1);
@@ -651,6 +660,12 @@ class EditWindow : public ControlWindow {
 
 ControlWindow::~ControlWindow() {
   if (handle_) ::DestroyWindow(handle_);
+}
+
+void ControlWindow::Changed() {
+  if (!control_) return;
+  Sync();
+  accessibility::ControlChanged(*this);
 }
 
 void ControlWindow::TakeFocus() { ::SetFocus(FocusWindow()); }

@@ -26,11 +26,12 @@ class ControlWindow : public TControlView {
   void Detach() { control_ = nullptr; }
   // Shows the control's whole state: texts, colours, font, place, visibility, Enabled.
   virtual void Sync() = 0;
-  void Changed() override {
-    if (control_) Sync();
-  }
+  // The state shown anew, and what changed told to assistive technology.
+  void Changed() override;
   // Whether `window` is this control's window or one of its parts (a radio item).
   virtual bool Owns(HWND window) const { return window == handle_; }
+  // The control's windows: its own first, then its parts (the radio items).
+  virtual std::vector<HWND> Windows() const { return {handle_}; }
   // The window that takes this control's focus.
   virtual HWND FocusWindow() const { return handle_; }
   // The control gets the focus, from the keyboard or as its form opens.

@@ -5,6 +5,7 @@
 #include "platform/toolkit/application.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/win32_accessibility.h"
 #include "platform/win32/win32_look.h"
 
 namespace platform::win32 {
@@ -61,6 +62,7 @@ FormWindow::FormWindow(TForm& form, HWND owner) : form_(&form) {
       ::CreateWindowExW(kExStyle, kClassName, Wide(form.Caption()).c_str(), kStyle, CW_USEDEFAULT,
                         CW_USEDEFAULT, 100, 100, owner, nullptr, ::GetModuleHandleW(nullptr), this);
   dpi_ = DpiOf(handle_);
+  accessibility::Watch(handle_);
   for (TControl* c : form.Controls()) {
     std::unique_ptr<ControlWindow> w = CreateControlWindow(*c, *this);
     if (!w) continue;
@@ -101,6 +103,7 @@ void FormWindow::Changed() {
   ::SetWindowTextW(handle_, Wide(form_->Caption()).c_str());
   FitFrame();
   ::InvalidateRect(handle_, nullptr, TRUE);
+  accessibility::FormChanged(*this);
 }
 
 void FormWindow::FitFrame() {

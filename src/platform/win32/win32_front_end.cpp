@@ -7,6 +7,7 @@
 
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_window.h"
+#include "platform/win32/win32_accessibility.h"
 #include "platform/win32/win32_look.h"
 #include "platform/win32/windows_api.h"
 
@@ -125,6 +126,7 @@ int TWin32FrontEnd::RunModal(TForm& form) {
   w->CentreOnScreen();
   state_->Show(*w);
   w->FocusControl(form.ActiveControl());
+  accessibility::DialogShown(dialog);
 
   state_->modal_stack.push_back(dialog);
   bool quit = false;
@@ -140,7 +142,10 @@ int TWin32FrontEnd::RunModal(TForm& form) {
   // The windows below take input again before the dialog goes, so Windows hands the
   // activation to the owner instead of some other program's window.
   for (HWND h : disabled) ::EnableWindow(h, TRUE);
-  if (FormWindow* still = state_->Find(form)) ::ShowWindow(still->Handle(), SW_HIDE);
+  if (FormWindow* still = state_->Find(form)) {
+    ::ShowWindow(still->Handle(), SW_HIDE);
+    accessibility::DialogHidden(still->Handle());
+  }
   // The focus goes back to the control of the window below that had it.
   if (FormWindow* below = FormWindow::FromHandle(owner); below && below->Form()) {
     ::SetActiveWindow(owner);
@@ -156,6 +161,12 @@ void TWin32FrontEnd::RunMainLoop(TForm& mainForm) {
     if (!state_->PumpOne()) break;
   }
   if (FormWindow* still = state_->Find(mainForm)) ::ShowWindow(still->Handle(), SW_HIDE);
+}
+
+void TWin32FrontEnd::Announce(const std::string& text) {
+  TForm* main = Application().MainForm();
+  FormWindow* w = main ? state_->Find(*main) : nullptr;
+  if (w) accessibility::Announce(w->Handle(), text);
 }
 
 void TWin32FrontEnd::ShowErrorBox(const std::string& message) {

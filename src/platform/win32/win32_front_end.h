@@ -27,6 +27,7 @@ class TWin32FrontEnd : public TFrontEnd {
   void FormDestroyed(TForm& form) override;
   void RunMainLoop(TForm& mainForm) override;
   void ShowErrorBox(const std::string& message) override;
+  void Announce(const std::string& text) override;
 
  private:
   std::unique_ptr<FrontEndState> state_;

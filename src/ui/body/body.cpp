@@ -129,6 +129,7 @@ TfrmBody::TfrmBody()
   crsCard.SetCells(std::move(cells));
   // The same operation as a click on the player's cell.
   crsCard.OnCellClick = [this](int n) { lblPosClick(n); };
+  crsCard.OnEdge = [this] { AnnounceEdge(); };
   Application().OnIdle = [this] { FormIdle(); };
 
   frmBody = this;

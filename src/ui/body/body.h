@@ -74,8 +74,18 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   // step is, and every control says what it shows.
   void FormIdle();
   void DescribeForAssistiveTech();
+  // What the player hears of each step, in the game's words: a screen reader does not
+  // speak a cell's new name, and a sighted player sees each of these happen.
+  void AnnouncePlaced(int index);
+  void AnnounceTakenBack(const std::string& number);
+  void AnnounceCleared();
+  void AnnounceFilled();
+  void AnnounceEdge();
+  void AnnounceYourCall(int index);
+  void AnnounceCalledAlready(int index);
+  void AnnounceLines(int before);
   void AnnouncePCCall(int index);
-  void AnnounceResult(const std::string& notice, const std::string& comment);
+  void AnnounceResult();
 
   // --- card setup (flow/setup.cpp)
   void btnBackClick();

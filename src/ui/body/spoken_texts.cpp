@@ -19,14 +19,17 @@ inline constexpr char kCovered[] = "伏せてあります";
 inline constexpr char kEmpty[] = "空き";
 inline constexpr char kMarked[] = "マーク済み";
 inline constexpr char kLinesComplete[] = "揃った列：";
+inline constexpr char kPCCalled[] = "PCが呼んだ数：";
 
 // The counters' captions are playful; said aloud they name their outcome plainly.
 inline constexpr const char* kRecordWords[] = {"勝ち", "負け", "引き分け"};
 
-std::string Place(const char* card, int n) {
-  return std::string(card) + " " + std::to_string((n - 1) / 5 + 1) + "行" +
-         std::to_string((n - 1) % 5 + 1) + "列 ";
+// A cell by its row and column: "2行3列".
+std::string Spot(int n) {
+  return std::to_string((n - 1) / 5 + 1) + "行" + std::to_string((n - 1) % 5 + 1) + "列";
 }
+
+std::string Place(const char* card, int n) { return std::string(card) + " " + Spot(n) + " "; }
 
 void DescribeCell(TLabel& cell, const char* card, int n, bool covered) {
   cell.SetAccessibleHidden(covered);
@@ -81,12 +84,51 @@ void TfrmBody::DescribeForAssistiveTech() {
   crsCard.SetAccessibleDescription("矢印キーでマスを選び、スペースかEnterで押します");
 }
 
-void TfrmBody::AnnouncePCCall(int index) {
-  Application().Announce("PCが呼んだ数：" + PPosCells[index]->Caption());
+// Each step is one announcement of its own: a screen reader may still be reading one
+// when the next comes, and none may take the place of another.
+
+void TfrmBody::AnnouncePlaced(int index) {
+  Application().Announce(Spot(index) + "に " + PosCells[index]->Caption() + " を置きました");
 }
 
-void TfrmBody::AnnounceResult(const std::string& notice, const std::string& comment) {
-  Application().Announce("ゲーム終了：" + notice + " " + comment);
+void TfrmBody::AnnounceTakenBack(const std::string& number) {
+  Application().Announce(number + " を戻しました");
+}
+
+void TfrmBody::AnnounceCleared() { Application().Announce("カードを空にしました"); }
+
+void TfrmBody::AnnounceFilled() { Application().Announce("お～とで数字を並べました"); }
+
+void TfrmBody::AnnounceEdge() { Application().Announce("カードの端です"); }
+
+void TfrmBody::AnnounceYourCall(int index) {
+  Application().Announce(PosCells[index]->Caption() + " を呼びました");
+}
+
+void TfrmBody::AnnounceCalledAlready(int index) {
+  Application().Announce(PosCells[index]->Caption() + " は呼んであります");
+}
+
+// The player's count, as the letters B I N G O show it. The PC's stays under the cover
+// with its card and is told with the result.
+void TfrmBody::AnnounceLines(int before) {
+  if (YourBingo != before) Application().Announce(kLinesComplete + std::to_string(YourBingo));
+}
+
+// The number, and where it stands on the player's card, which is where the player
+// looks for it.
+void TfrmBody::AnnouncePCCall(int index) {
+  const std::string& number = PPosCells[index]->Caption();
+  std::string text = kPCCalled + number;
+  for (int j = 1; j <= 25; ++j)
+    if (PosCells[j]->Caption() == number) text += " " + Spot(j);
+  Application().Announce(text);
+}
+
+// The notice that opens next says who won; this says what it was decided by.
+void TfrmBody::AnnounceResult() {
+  Application().Announce("ゲーム終了 " + std::string(kLinesComplete) + "あなた " +
+                         std::to_string(YourBingo) + "、PC " + std::to_string(PCBingo));
 }
 
 }  // namespace ui

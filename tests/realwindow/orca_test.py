@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""A whole game played by keys alone with the screen reader running: Orca itself, headless,
+on a private session bus with its own accessibility bus, speaking through
+speech-dispatcher and espeak-ng into libao's null output. What Orca says is read from its
+debug log (its "SPEECH OUTPUT" lines) and checked against the game's log: every PC call
+heard in order with its place on the card, the deciding one included; the player's own
+placements and calls confirmed; the line count heard when it grows; the result once; no
+covered number ever spoken.
+
+usage: dbus-run-session -- orca_test.py BINGO_EXECUTABLE [KEEP_FOLDER]
+With KEEP_FOLDER, Orca's log and the game's files stay there for a look by hand.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from real_window import DIALOG, KEY_DELAY_MS, OUTCOMES, Display, Game, read_log  # noqa: E402
+
+ORCA_START_WAIT = 120  # s: Orca takes 10 s or more to start on a busy machine
+QUIET = 1.0            # s without a new line in Orca's log: it has said what it had to say
+QUIET_LIMIT = 30       # s, the longest wait for that quiet
+
+# Orca's own script, its debug log made line-buffered so the test reads it as it goes.
+ORCA = """import builtins, runpy, sys
+log = sys.argv[-1]
+_open = builtins.open
+def line_buffered(file, mode="r", *args, **kwargs):
+    if file == log and "w" in mode:
+        kwargs["buffering"] = 1
+    return _open(file, mode, *args, **kwargs)
+builtins.open = line_buffered
+sys.argv = ["orca"] + sys.argv[1:]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
+
+
+def spot(n):
+    return "%d行%d列" % ((n - 1) // 5 + 1, (n - 1) % 5 + 1)
+
+
+def complete_lines(marked):
+    """Lines (rows, columns, diagonals) of the card 1..25 in reading order all marked."""
+    lines = [[r * 5 + c + 1 for c in range(5)] for r in range(5)]
+    lines += [[r * 5 + c + 1 for r in range(5)] for c in range(5)]
+    lines += [[k * 6 + 1 for k in range(5)], [k * 4 + 5 for k in range(5)]]
+    return sum(all(n in marked for n in line) for line in lines)
+
+
+class Orca:
+    def __init__(self, folder, env):
+        self.log = os.path.join(folder, "orca.log")
+        prefs = os.path.join(folder, "orca-prefs")
+        os.makedirs(prefs)
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", "-c", ORCA, "--replace", "-u", prefs, "--debug-file", self.log],
+            env=env, stdout=open(os.path.join(folder, "orca.out"), "w"), stderr=subprocess.STDOUT)
+
+    def text(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def speech(self):
+        # "SPEECH OUTPUT: 'text'" and, after it, the voice's settings in braces.
+        return re.findall(r"SPEECH OUTPUT: '(.*)' ?\{[^{}]*\}$", self.text(), re.M)
+
+    def wait_speech(self, what, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            if any(what in s for s in self.speech()):
+                return
+            if self.proc.poll() is not None:
+                raise AssertionError("Orca ended: " + self.text()[-2000:])
+            time.sleep(0.2)
+        raise AssertionError(f"Orca did not say {what!r}; it said {self.speech()[-10:]}")
+
+    def quiet(self):
+        """Waits until Orca's log stops growing for a moment."""
+        end = time.time() + QUIET_LIMIT
+        size, since = -1, time.time()
+        while time.time() < end:
+            now = os.path.getsize(self.log) if os.path.exists(self.log) else 0
+            if now != size:
+                size, since = now, time.time()
+            elif time.time() - since >= QUIET:
+                return
+            time.sleep(0.1)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def private_speech(home, env):
+    """speech-dispatcher with espeak-ng, into libao's null output: Orca speaks as on a
+    desktop, and nothing needs a sound card."""
+    conf = os.path.join(home, ".config", "speech-dispatcher")
+    shutil.copytree("/etc/speech-dispatcher", conf)
+    with open(os.path.join(conf, "speechd.conf"), "a") as f:
+        f.write('\nAudioOutputMethod "libao"\n'
+                'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+                'DefaultModule espeak-ng\nDefaultLanguage "ja"\n')
+    with open(os.path.join(home, ".libao"), "w") as f:
+        f.write("default_driver=null\n")
+    return subprocess.Popen(["speech-dispatcher", "-s", "-t", "0", "-C", conf], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    keep = sys.argv[2] if len(sys.argv) > 2 else None
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        sys.exit("run me under dbus-run-session, so the accessibility bus stays private")
+    folder = os.path.abspath(keep) if keep else tempfile.mkdtemp(prefix="bingo-orca-")
+    os.makedirs(folder, exist_ok=True)
+    home = os.path.join(folder, "home")
+    os.makedirs(home)
+    runtime = os.path.join(folder, "run")
+    os.makedirs(runtime, mode=0o700)
+    display = Display()
+    env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
+               LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    helpers, orca, game = [], None, None
+    try:
+        helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        helpers.append(private_speech(home, env))
+        time.sleep(1.0)
+        orca = Orca(folder, env)
+        orca.wait_speech("Screen reader on.", ORCA_START_WAIT)
+        orca.quiet()
+
+        game_dir = os.path.join(folder, "game")
+        os.makedirs(game_dir)
+        shutil.copy(exe, game_dir)
+        game = Game(display, [os.path.join(game_dir, os.path.basename(exe))], game_dir,
+                    env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                             QT_QPA_PLATFORM="xcb"))
+
+        def key(*keys):
+            display.xdo("key", "--clearmodifiers", "--delay", str(KEY_DELAY_MS), *keys)
+            orca.quiet()
+
+        game.wait_window(DIALOG)
+        orca.wait_speech("あなたのお名前なんてぇの", 60)
+        orca.quiet()
+        key("Return")
+        orca.wait_speech("あなたのカード 1行1列", 60)
+        mark_card = len(orca.speech())
+
+        # Place 1 to 25 row by row, by keys alone; the edge is heard on the way.
+        key("Left")
+        for row in range(5):
+            for col in range(5):
+                key("Return")
+                if col < 4:
+                    key("Right")
+            if row < 4:
+                key("Down", "Home")
+        key("Return")            # 始めるよ！ has the focus once the card is full
+        game.wait_window(DIALOG)
+        key("Return")            # 開始するよ？ うん
+        key("Return")            # 先っ！
+        mark_play = len(orca.speech())
+        key("Up", "Up", "Up", "Up", "Home")
+        for n in range(25):
+            key("Return")
+            if game.dialog_open():
+                break
+            key("Right" if n % 5 < 4 else "Down")
+            if n % 5 == 4:
+                key("Home")
+        else:
+            raise AssertionError("no result notice")
+        mark_notice = len(orca.speech())
+        key("Return")
+        orca.quiet()
+
+        said = orca.speech()
+        log = read_log(game_dir)
+        placing, play = said[mark_card:mark_play], said[mark_play:]
+        print("\n".join(said[mark_card:]))
+
+        # Every placement confirmed, with its place; the edge heard.
+        for n in range(1, 26):
+            assert any(f"{spot(n)}に {n} を置きました" in s for s in placing), n
+        assert any("カードの端です" in s for s in placing), placing
+
+        # The calls, in the log's order: the player's confirmed, the PC's with the place
+        # of its number on the player's card (1 to 25 in reading order).
+        expected, called = [], set()
+        for line in log:
+            if line.startswith(("You:", "PC:")):
+                n = int(line.split("-")[1])
+                if line.startswith("PC:"):
+                    expected.append(f"PCが呼んだ数：{n} {spot(n)}")
+                elif n in called:
+                    expected.append(f"{n} は呼んであります")  # the call did nothing
+                else:
+                    expected.append(f"{n} を呼びました")
+                called.add(n)
+        # Orca says a notification as "notification TEXT."
+        texts = [re.sub(r"^notification ", "", s).rstrip(". ") for s in play]
+        heard = [t for t in texts if t in expected]
+        # Each expected text in order, as a subsequence of what was heard.
+        at = 0
+        for e in expected:
+            while at < len(heard) and heard[at] != e:
+                at += 1
+            assert at < len(heard), f"not heard in order: {e!r}; heard {heard}"
+            at += 1
+
+        # The line count, each time it grew, up to the count at the end.
+        marked = {int(line.split("-")[1]) for line in log if line.startswith(("You:", "PC:"))}
+        yours = complete_lines(marked)
+        counts = [int(m) for s in play for m in re.findall(r"揃った列：(\d+)", s)]
+        assert yours == 0 or yours in counts, (yours, counts)
+
+        # The result once.
+        outcome = next(line for line in log if line in OUTCOMES)
+        results = [s for s in said if re.search(r"さん(の勝ち|の負け|と五分)です", s)]
+        assert len(results) == 1, results
+
+        # No covered number: the PC's cells named only once the notice opened.
+        for s in said[:mark_notice - 1]:
+            assert not re.search(r"PCのカード \d行\d列 \d", s), s
+        print(f"Orca test passed: {len(expected)} calls heard in order; "
+              f"{len(counts)} line counts; result {outcome}")
+    finally:
+        if game is not None:
+            game.stop()
+        if orca is not None:
+            orca.stop()
+        for h in reversed(helpers):
+            if h.poll() is None:
+                h.terminate()
+            try:
+                h.wait(5)
+            except subprocess.TimeoutExpired:
+                h.kill()
+        display.close()
+        if not keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
