@@ -40,7 +40,6 @@ class QtDriver : public Driver {
   void CloseBox(TForm& form) override {
     Queue([this, &form] { fe_.Window(form)->close(); });
   }
-<<<<<<< HEAD
   // The notifications shown on the main window, in the order they were shown.
   std::optional<std::vector<std::string>> Announced() override {
     std::vector<std::string> heard;
@@ -53,7 +52,7 @@ class QtDriver : public Driver {
               [](auto* a, auto* b) { return a->Serial() < b->Serial(); });
     for (auto* a : shown) heard.push_back(a->Text().toStdString());
     return heard;
-=======
+  }
   void DoubleClick(TForm& form, const std::string& name) override {
     Queue([this, &form, name] {
       QTest::mouseDClick(fe_.Window(form)->windowHandle(), Qt::LeftButton, {},
@@ -77,11 +76,10 @@ class QtDriver : public Driver {
     QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
     if (!a) return std::nullopt;
     QString all;
-    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                                QAccessible::Help})
+    for (QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
       all += a->text(t) + QLatin1Char('\n');
     return all.toStdString();
->>>>>>> main
   }
 
  private:
