@@ -62,7 +62,7 @@ class ScriptDriver : public Driver {
       case Check::Accessibility:
         return "the scripted front end has no assistive technology to tell";
       case Check::Announcements:
-        return {};  // it records them
+        return {};  // kept as a list, which Announced() gives
     }
     return {};
   }
