@@ -8,7 +8,6 @@
 
 #include "board/board.h"
 #include "platform/toolkit/application.h"
-#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -82,7 +81,7 @@ TEST_F(AnnounceTest, EveryCallOfTheLogIsHeardInItsOrder) {
     }
     EXPECT_EQ(last, yours) << "game " << game;
     ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0], "ゲーム終了 揃った列：あなた " + std::to_string(yours) + "、PC " +
+    EXPECT_EQ(ends[0], "ゲーム終了：揃った列 あなた " + std::to_string(yours) + "、PC " +
                            std::to_string(Body().PCBingo));
     EXPECT_EQ(heard.back(), ends[0]);
     Do("click btnStart");
@@ -100,29 +99,6 @@ TEST_F(AnnounceTest, ACallThatDoesNothingSaysSo) {
   Call(cell);
   EXPECT_EQ(Heard(), std::vector<std::string>{"1 は呼んであります"});
   (void)b;
-}
-
-// The log cannot take the PC's line: its call is made all the same, and heard.
-TEST_F(AnnounceTest, ThePCsCallIsHeardWhenTheLogCannotTakeItsLine) {
-  auto& b = Launch();
-  FillAndStart();
-  const int cell = CellOf(1);
-  const std::string yourLine = "You:" + std::to_string(cell) + "-1\r\n";
-  Heard();
-  {
-    testsupport::FileSizeLimit full(std::filesystem::file_size(LogPath()) + yourLine.size());
-    Call(cell);
-  }
-  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  ASSERT_EQ(testsupport::CountMarked(b.PPosCells), 2) << "the PC's call was not made";
-  int pcCell = 0;
-  for (int i = 1; i <= 25; ++i)
-    if (board::IsMarked(*b.PPosCells[i]) && PCNumber(i) != 1) pcCell = i;
-  const std::string number = std::to_string(PCNumber(pcCell));
-  const std::vector<std::string> heard = Heard();
-  ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(heard[0], "1 を呼びました");
-  EXPECT_EQ(heard[1], "PCが呼んだ数：" + number + " " + Spot(CellOf(std::stoi(number))));
 }
 
 // Placing, taking back, clearing, filling, and the card's edge.

@@ -122,7 +122,7 @@ TEST_F(OutcomeTableTest, EveryOutcomeIsCountedShownSpokenNoticedAndLogged) {
     // The game's end is announced with what decided it.
     if (!ended.given_up) {
       ASSERT_FALSE(Fe().Announcements().empty());
-      EXPECT_EQ(Fe().Announcements().back(), "ゲーム終了 揃った列：あなた " +
+      EXPECT_EQ(Fe().Announcements().back(), "ゲーム終了：揃った列 あなた " +
                                                  std::to_string(ended.yours) + "、PC " +
                                                  std::to_string(ended.pcs));
     }

@@ -76,8 +76,8 @@ class QtDriver : public Driver {
     QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
     if (!a) return std::nullopt;
     QString all;
-    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                                QAccessible::Help})
+    for (QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
       all += a->text(t) + QLatin1Char('\n');
     return all.toStdString();
   }

@@ -175,6 +175,9 @@ def main():
         game.wait_window(DIALOG)
         key("Return")            # 開始するよ？ うん
         key("Return")            # 先っ！
+        # The questions' windows gone before the first call, so that a dialog seen after a
+        # call is the result notice.
+        game.wait_until("the questions closing", lambda: not game.dialog_open())
         mark_play = len(orca.speech())
         key("Up", "Up", "Up", "Up", "Home")
         for n in range(25):

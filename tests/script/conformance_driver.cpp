@@ -61,6 +61,8 @@ class ScriptDriver : public Driver {
         return "the scripted front end draws nothing";
       case Check::Accessibility:
         return "the scripted front end has no assistive technology to tell";
+      case Check::Announcements:
+        return {};  // kept as a list, which Announced() gives
     }
     return {};
   }

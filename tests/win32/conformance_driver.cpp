@@ -32,24 +32,24 @@ class Win32Driver : public Driver {
 
   platform::TFrontEnd& FrontEnd() override { return fe_; }
   void Click(TForm& form, const std::string& name) override {
-    Queue([&form, name] {
+    Queue(form, [&form, name] {
       if (HWND target = TargetAt(form, name)) win32test::PostClick(target, false);
     });
   }
   void DoubleClick(TForm& form, const std::string& name) override {
-    Queue([&form, name] {
+    Queue(form, [&form, name] {
       if (HWND target = TargetAt(form, name)) win32test::PostClick(target, true);
     });
   }
   // The close box and Alt+F4 are the system command, which ends in WM_CLOSE.
   void CloseBox(TForm& form) override {
-    Queue([&form] {
+    Queue(form, [&form] {
       HWND window = win32test::WindowOf(form);
       if (window && ::IsWindowEnabled(window)) ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     });
   }
   void Key(TForm& form, unsigned short key) override {
-    Queue([&form, key] {
+    Queue(form, [&form, key] {
       HWND window = win32test::WindowOf(form);
       HWND focus = ::GetFocus();
       if (!focus || ::GetAncestor(focus, GA_ROOT) != window) focus = window;
@@ -68,7 +68,8 @@ class Win32Driver : public Driver {
   }
   std::string Cannot(Check check) const override {
     if (check == Check::Announcements)
-      return "the Win32 front end tells assistive technology no announcements yet";
+      return "the announcements go to UI Automation or an MSAA alert, which this driver does "
+             "not read back; the screen_reader_wine test hears them";
     return {};
   }
 
@@ -89,32 +90,60 @@ class Win32Driver : public Driver {
     return target;
   }
 
-  void Queue(std::function<void()> action) { actions_.push_back(std::move(action)); }
+  struct Action {
+    TForm* form;
+    std::function<void()> act;
+  };
+  void Queue(TForm& form, std::function<void()> act) {
+    actions_.push_back({&form, std::move(act)});
+  }
+
+  // A person acts on a window once it is on screen and has stopped moving (a window
+  // manager may still place it just after it shows): for some ticks now in one place.
+  bool Settled(TForm& form) {
+    HWND window = win32test::WindowOf(form);
+    if (!window || !::IsWindowVisible(window)) {
+      settled_ticks_ = 0;
+      return false;
+    }
+    RECT now;
+    ::GetWindowRect(window, &now);
+    if (window != watched_ || !::EqualRect(&now, &watched_place_)) {
+      watched_ = window;
+      watched_place_ = now;
+      settled_ticks_ = 0;
+    }
+    return ++settled_ticks_ > kSettleTicks;
+  }
 
   // One action per tick: a timer's turn comes only once the messages posted before it
   // are handled, so each action finds the windows as the last one left them.
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Win32Driver* self = current_;
     if (!self) return;
-    if (self->actions_.empty()) {
-      // A loop the actions cannot end stops the run with a message instead of hanging.
-      if (++self->idle_ticks_ > 1000) {
-        std::fputs("a front end's loop never ended\n", stderr);
-        std::_Exit(1);
-      }
-      return;
+    // A loop the actions cannot end stops the run with a message instead of hanging.
+    if (++self->waiting_ticks_ > kGiveUpTicks) {
+      std::fputs("a front end's loop never ended\n", stderr);
+      std::_Exit(1);
     }
-    self->idle_ticks_ = 0;
-    auto action = std::move(self->actions_.front());
+    if (self->actions_.empty() || !self->Settled(*self->actions_.front().form)) return;
+    self->waiting_ticks_ = 0;
+    self->settled_ticks_ = 0;
+    Action action = std::move(self->actions_.front());
     self->actions_.pop_front();
-    action();
+    action.act();
   }
 
+  static constexpr int kSettleTicks = 8;
+  static constexpr int kGiveUpTicks = 1000;
   static inline Win32Driver* current_ = nullptr;
   platform::win32::TWin32FrontEnd fe_;
   UINT_PTR timer_ = 0;
-  int idle_ticks_ = 0;
-  std::deque<std::function<void()>> actions_;
+  int waiting_ticks_ = 0;
+  int settled_ticks_ = 0;
+  HWND watched_ = nullptr;
+  RECT watched_place_{};
+  std::deque<Action> actions_;
 };
 
 }  // namespace

@@ -124,8 +124,8 @@ void TfrmBody::AnnouncePCCall(int index) {
 
 // The notice that opens next says who won; this says what it was decided by.
 void TfrmBody::AnnounceResult() {
-  Application().Announce("ゲーム終了 " + std::string(kLinesComplete) + "あなた " +
-                         std::to_string(YourBingo) + "、PC " + std::to_string(PCBingo));
+  Application().Announce("ゲーム終了：揃った列 あなた " + std::to_string(YourBingo) + "、PC " +
+                         std::to_string(PCBingo));
 }
 
 }  // namespace ui
