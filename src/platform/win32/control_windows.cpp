@@ -55,6 +55,32 @@ TShiftState ShiftNow() {
                      ::GetKeyState(VK_MENU) < 0};
 }
 
+// The window classes of our own: registered once, on the first window of each.
+void RegisterClassOnce(bool& registered, const wchar_t* name, WNDPROC proc, UINT style) {
+  if (registered) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  ::RegisterClassExW(&wc);
+  registered = true;
+}
+
+// The object behind a window of our own classes: handed over with the first message,
+// kept in the window's user data, null once the object is gone.
+template <class Window>
+Window* ObjectOf(HWND window, UINT message, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    ::SetWindowLongPtrW(
+        window, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+  }
+  return reinterpret_cast<Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 // --- labels: a window class of our own, painting its background and centred text
 
 class LabelWindow : public ControlWindow {
@@ -102,27 +128,13 @@ class LabelWindow : public ControlWindow {
 
   static void RegisterOnce() {
     static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
     // A double-click arrives as a double-click message, not as a second press: the second
     // press of a double-click is no new click on a label (a button counts each press).
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &LabelWindow::Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kLabelClass;
-    ::RegisterClassExW(&wc);
-    registered = true;
+    RegisterClassOnce(registered, kLabelClass, &LabelWindow::Proc, CS_DBLCLKS);
   }
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-      ::SetWindowLongPtrW(
-          window, GWLP_USERDATA,
-          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<LabelWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = ObjectOf<LabelWindow>(window, message, lparam);
     if (!self || !self->control_) return ::DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
       case WM_ERASEBKGND:
@@ -262,24 +274,11 @@ class CellCursorWindow : public ControlWindow {
 
   static void RegisterOnce() {
     static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &CellCursorWindow::Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kCursorClass;
-    ::RegisterClassExW(&wc);
-    registered = true;
+    RegisterClassOnce(registered, kCursorClass, &CellCursorWindow::Proc, 0);
   }
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-      ::SetWindowLongPtrW(
-          window, GWLP_USERDATA,
-          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<CellCursorWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = ObjectOf<CellCursorWindow>(window, message, lparam);
     if (message == WM_NCHITTEST) return HTTRANSPARENT;  // clicks go to the cell beneath
     if (!self || !self->control_) return ::DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
