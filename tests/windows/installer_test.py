@@ -18,6 +18,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import real_window  # noqa: E402
 from real_window import LOG_FILE, RECORD_FILE, Display, Game, cell_centre  # noqa: E402
+from wine_support import prefix_env  # noqa: E402
 
 APP_ID = "org.bingo5x5.NumberBingo"
 SHORTCUT = "数字ビンゴ.lnk"
@@ -77,9 +78,7 @@ def main():
     game = env = None
     try:
         # The window test's prefix: one whose desktop process has this display.
-        base = os.environ.get("WINEPREFIX") or os.path.join(
-            os.environ.get("TMPDIR", "/tmp"), f"bingo-wineprefix-{os.getuid()}")
-        env = dict(display.env, WINEPREFIX=base + "-window")
+        env = prefix_env(display)
         wine(env, wine_run, "cmd", "/c", "echo")  # makes the prefix on first use
         users = os.path.join(env["WINEPREFIX"], "drive_c", "users")
         profile = next(p for p in glob.glob(os.path.join(users, "*"))

@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import real_window  # noqa: E402
 from real_window import Display, Game  # noqa: E402
+from wine_support import prefix_env  # noqa: E402
 
 NAME = "KeyPlayer"
 CALL_SETTLE = 0.6  # s, after a call, before the next key
@@ -32,9 +33,7 @@ def main():
     try:
         with Display() as display:
             # The same wine prefix as the mouse game's window test: it has a display.
-            base = os.environ.get("WINEPREFIX") or os.path.join(
-                tempfile.gettempdir(), f"bingo-wineprefix-{os.getuid()}")
-            env = dict(display.env, WINEPREFIX=base + "-window")
+            env = prefix_env(display)
             try:
                 workdir = os.path.join(root, "keys")
                 os.mkdir(workdir)

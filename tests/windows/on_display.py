@@ -8,18 +8,16 @@ usage: on_display.py WINE_RUN EXE [ARGS...]
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_window import Display  # noqa: E402
+from wine_support import prefix_env  # noqa: E402
 
 
 def main():
     wine_run, exe, args = sys.argv[1], sys.argv[2], sys.argv[3:]
-    base = os.environ.get("WINEPREFIX") or os.path.join(
-        tempfile.gettempdir(), f"bingo-wineprefix-{os.getuid()}")
     with Display() as display:
-        env = dict(display.env, WINEPREFIX=base + "-display")
+        env = prefix_env(display, "display")
         try:
             status = subprocess.run([wine_run, exe, *args], env=env).returncode
         finally:

@@ -19,6 +19,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import real_window  # noqa: E402
 from real_window import Display, Game, cell_centre  # noqa: E402
+from wine_support import prefix_env  # noqa: E402
 
 TYPED = "BingoTester"  # eleven bytes: the field takes ten
 NAME = TYPED[:10]
@@ -35,9 +36,7 @@ def main():
         with Display() as display:
             # A wine prefix of its own: one whose desktop process was started by a test
             # without a display would show no windows.
-            base = os.environ.get("WINEPREFIX") or os.path.join(
-                tempfile.gettempdir(), f"bingo-wineprefix-{os.getuid()}")
-            env = dict(display.env, WINEPREFIX=base + "-window")
+            env = prefix_env(display)
             try:
                 # A folder with a Japanese name: the files lie beside the executable,
                 # through W calls.

@@ -14,7 +14,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_window import Display  # noqa: E402
-from wine_support import LOG_FILE, windows_path  # noqa: E402
+from wine_support import LOG_FILE, prefix_env, windows_path  # noqa: E402
 
 
 def main():
@@ -24,9 +24,7 @@ def main():
         with Display() as display:
             # The real-window test's prefix: one whose desktop process started with a
             # display, made once for both.
-            base = os.environ.get("WINEPREFIX") or os.path.join(
-                tempfile.gettempdir(), f"bingo-wineprefix-{os.getuid()}")
-            env = dict(display.env, WINEPREFIX=base + "-window")
+            env = prefix_env(display)
             try:
                 shutil.copy(exe, os.path.join(root, "bingo.exe"))
                 try:
