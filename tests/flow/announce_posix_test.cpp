@@ -19,17 +19,7 @@ std::string Spot(int cell) {
   return std::to_string((cell - 1) / 5 + 1) + "行" + std::to_string((cell - 1) % 5 + 1) + "列";
 }
 
-class AnnounceOnAFullDiskTest : public GameFixture {
- protected:
-  // What was announced since the last call.
-  std::vector<std::string> Heard() {
-    const auto& all = Fe().Announcements();
-    std::vector<std::string> fresh(all.begin() + static_cast<long>(seen_), all.end());
-    seen_ = all.size();
-    return fresh;
-  }
-  std::size_t seen_ = 0;
-};
+using AnnounceOnAFullDiskTest = GameFixture;
 
 // The log cannot take the PC's line: its call is made all the same, and heard.
 TEST_F(AnnounceOnAFullDiskTest, ThePCsCallIsHeardWhenTheLogCannotTakeItsLine) {

@@ -20,17 +20,7 @@ std::string Spot(int cell) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-class AnnounceTest : public GameFixture {
- protected:
-  // What was announced since the last call.
-  std::vector<std::string> Heard() {
-    const auto& all = Fe().Announcements();
-    std::vector<std::string> fresh(all.begin() + static_cast<long>(seen_), all.end());
-    seen_ = all.size();
-    return fresh;
-  }
-  std::size_t seen_ = 0;
-};
+using AnnounceTest = GameFixture;
 
 // Whole games in every turn order: the calls heard are exactly the log's calls, in its
 // order, the PC's deciding call included; each PC call names its number and where it

@@ -111,4 +111,11 @@ void GameFixture::FillAndStart(bool playerFirst) {
   Do("click btnStart", {"click btnLeft", playerFirst ? "click btnLeft" : "click btnRight"});
 }
 
+std::vector<std::string> GameFixture::Heard() {
+  const auto& all = fe_.Announcements();
+  std::vector<std::string> fresh(all.begin() + static_cast<long>(heard_), all.end());
+  heard_ = all.size();
+  return fresh;
+}
+
 }  // namespace testsupport

@@ -55,10 +55,13 @@ class GameFixture : public ::testing::Test {
   int PCNumber(int cell) const;
   // The player's cell holding `number`.
   int CellOf(int number) const;
+  // What the front end was told to announce since the last call.
+  std::vector<std::string> Heard();
 
   TempDir dir_;
   platform::script::TScriptFrontEnd fe_;
   std::unique_ptr<ui::TfrmBody> body_;
+  std::size_t heard_ = 0;
 };
 
 }  // namespace testsupport
