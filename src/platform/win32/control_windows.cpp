@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/toolkit/cell_cursor.h"
-
 #include "platform/win32/form_window.h"
 #include "platform/win32/win32_accessibility.h"
 #include "platform/win32/win32_look.h"
@@ -67,6 +66,24 @@ void RegisterClassOnce(bool& registered, const wchar_t* name, WNDPROC proc, UINT
   wc.lpszClassName = name;
   ::RegisterClassExW(&wc);
   registered = true;
+}
+
+// A window that paints itself whole: a paint, or a print into another device context (as
+// a test or the system's thumbnails ask), goes to `paint`. Says whether it was either.
+template <class PaintFn>
+bool PaintMessage(HWND window, UINT message, WPARAM wparam, PaintFn paint) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(window, &ps);
+    paint(dc);
+    ::EndPaint(window, &ps);
+    return true;
+  }
+  if (message == WM_PRINTCLIENT) {
+    paint(reinterpret_cast<HDC>(wparam));
+    return true;
+  }
+  return false;
 }
 
 // The object behind a window of our own classes: handed over with the first message,
@@ -136,19 +153,10 @@ class LabelWindow : public ControlWindow {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* self = ObjectOf<LabelWindow>(window, message, lparam);
     if (!self || !self->control_) return ::DefWindowProcW(window, message, wparam, lparam);
+    if (PaintMessage(window, message, wparam, [self](HDC dc) { self->Paint(dc); })) return 0;
     switch (message) {
       case WM_ERASEBKGND:
         return 1;  // WM_PAINT fills every pixel
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(window, &ps);
-        self->Paint(dc);
-        ::EndPaint(window, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        self->Paint(reinterpret_cast<HDC>(wparam));
-        return 0;
       case WM_LBUTTONDBLCLK:
         self->pressed_ = false;
         return 0;
@@ -281,19 +289,10 @@ class CellCursorWindow : public ControlWindow {
     auto* self = ObjectOf<CellCursorWindow>(window, message, lparam);
     if (message == WM_NCHITTEST) return HTTRANSPARENT;  // clicks go to the cell beneath
     if (!self || !self->control_) return ::DefWindowProcW(window, message, wparam, lparam);
+    if (PaintMessage(window, message, wparam, [self](HDC dc) { self->Paint(dc); })) return 0;
     switch (message) {
       case WM_ERASEBKGND:
         return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(window, &ps);
-        self->Paint(dc);
-        ::EndPaint(window, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        self->Paint(reinterpret_cast<HDC>(wparam));
-        return 0;
       case WM_SETFOCUS:
       case WM_KILLFOCUS:
         ::InvalidateRect(window, nullptr, TRUE);
@@ -452,17 +451,8 @@ class RadioGroupWindow : public ControlWindow {
     auto* self = reinterpret_cast<RadioGroupWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     WNDPROC original = self->original_proc_;
     if (self->control_) {
+      if (PaintMessage(window, message, wparam, [self](HDC dc) { self->Paint(dc); })) return 0;
       switch (message) {
-        case WM_PAINT: {
-          PAINTSTRUCT ps;
-          HDC dc = ::BeginPaint(window, &ps);
-          self->Paint(dc);
-          ::EndPaint(window, &ps);
-          return 0;
-        }
-        case WM_PRINTCLIENT:
-          self->Paint(reinterpret_cast<HDC>(wparam));
-          return 0;
         case WM_ENABLE:
           ::InvalidateRect(window, nullptr, TRUE);
           return 0;
@@ -494,8 +484,8 @@ class RadioGroupWindow : public ControlWindow {
                 r.top + metrics.tmHeight};
       ::FillRect(dc, &text, BrushOf(form_.Form() ? form_.Form()->Color() : clBtnFace));
       ::SetBkMode(dc, TRANSPARENT);
-      ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(handle_) ? COLOR_WINDOWTEXT
-                                                                   : COLOR_GRAYTEXT));
+      ::SetTextColor(dc,
+                     ::GetSysColor(::IsWindowEnabled(handle_) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
       ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
                   DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
