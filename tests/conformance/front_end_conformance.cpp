@@ -333,6 +333,29 @@ TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
   form.Hide();
 }
 
+// A label shown or hidden while its window is on screen is told as becoming visible or
+// invisible, whatever a screen reader read of it before: one that met it hidden would
+// otherwise keep it out of its review of the window for good.
+TEST_F(CONFORMANCE_SUITE, ALabelShownOrHiddenIsToldVisibleOrNot) {
+  ConformanceForm form;
+  form.Show();
+  if (std::string cannot = driver_->Cannot(Driver::Check::Accessibility); !cannot.empty()) {
+    Note(cannot);
+    form.Hide();
+    return;
+  }
+  ASSERT_TRUE(driver_->VisibilityTold(form, "lblSingle").has_value())
+      << "the driver neither tells what was told nor why not";
+  Application().Dispatch([&] { form.lblSingle.SetVisible(false); });
+  EXPECT_EQ(driver_->VisibilityTold(form, "lblSingle"), std::optional(std::vector<bool>{false}));
+  Application().Dispatch([&] { form.lblSingle.SetVisible(true); });
+  EXPECT_EQ(driver_->VisibilityTold(form, "lblSingle"), std::optional(std::vector<bool>{true}));
+  // Another control's change is not told as this one's.
+  Application().Dispatch([&] { form.lblUnder.SetVisible(false); });
+  EXPECT_EQ(driver_->VisibilityTold(form, "lblSingle"), std::optional(std::vector<bool>{}));
+  form.Hide();
+}
+
 // A dialog over a dialog: the one below takes no input until the one on top closes.
 TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostOfTwoDialogs) {
   ConformanceForm form;

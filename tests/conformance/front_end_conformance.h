@@ -38,6 +38,13 @@ class Driver {
   virtual std::optional<std::string> AccessibleTexts(platform::TForm& form,
                                                      const std::string& name) = 0;
 
+  // The changes of the control's visibility told to assistive technology since the
+  // last call, in order, each as what the control now is (true: visible).
+  virtual std::optional<std::vector<bool>> VisibilityTold(platform::TForm& /*form*/,
+                                                          const std::string& /*name*/) {
+    return std::nullopt;
+  }
+
   // What the front end has told assistive technology so far, in order (nothing where
   // Cannot(Check::Announcements) says why not).
   virtual std::optional<std::vector<std::string>> Announced() { return std::nullopt; }

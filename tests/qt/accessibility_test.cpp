@@ -90,7 +90,7 @@ TEST_F(QtAccessibilityTest, CellsSayTheirCardPlaceNumberAndMark) {
   body.lblB.SetVisible(true);
   Application().Idle();
   EXPECT_EQ(Name("lblWin"), QString("基盤との戦績 勝ち：3"));
-  EXPECT_EQ(Name("lblB"), QString("揃った列：1"));
+  EXPECT_EQ(Name("lblB"), QString("B 揃った列：1"));
   EXPECT_EQ(Of("lblMode")->text(QAccessible::Description), QString("選んだ思考モードの戦績"));
   EXPECT_EQ(Name("rdgMode"), QString("思考モード"));
   EXPECT_EQ(Name("crsCard"), QString("あなたのカード"));

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "conformance/front_end_conformance.h"
 #include "platform/qt/qt_accessibility.h"
@@ -32,7 +35,10 @@ class QtDriver : public Driver {
       std::fputs("a front end's loop never ended\n", stderr);
       std::_Exit(1);
     });
+    platform::qt::WatchVisibilityTold(
+        [this](QWidget* w, bool visible) { visibility_told_[w].push_back(visible); });
   }
+  ~QtDriver() override { platform::qt::WatchVisibilityTold({}); }
   platform::TFrontEnd& FrontEnd() override { return fe_; }
   void Click(TForm& form, const std::string& name) override {
     Queue([this, &form, name] { ClickAtCentre(form, name); });
@@ -70,6 +76,11 @@ class QtDriver : public Driver {
       for (int x = 0; x < image.width(); ++x)
         if (image.pixel(x, y) != image.pixel(0, 0)) return false;
     return true;
+  }
+  std::optional<std::vector<bool>> VisibilityTold(TForm& form, const std::string& name) override {
+    QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
+    if (!w) return std::nullopt;
+    return std::exchange(visibility_told_[w], {});
   }
   std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
     QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
@@ -135,6 +146,7 @@ class QtDriver : public Driver {
   platform::qt::TQtFrontEnd fe_;
   QObject guard_;
   std::deque<std::function<void()>> actions_;
+  std::map<QWidget*, std::vector<bool>> visibility_told_;
 };
 
 }  // namespace

@@ -5,7 +5,8 @@ speech-dispatcher and espeak-ng into libao's null output. What Orca says is read
 debug log (its "SPEECH OUTPUT" lines) and checked against the game's log: every PC call
 heard in order with its place on the card, the deciding one included; the player's own
 placements and calls confirmed; the line count heard when it grows; the result once; no
-covered number ever spoken.
+covered number ever spoken; and, reviewing the window after the game, the letters
+B I N G O that show, and no more.
 
 usage: dbus-run-session -- orca_test.py BINGO_EXECUTABLE [KEEP_FOLDER]
 With KEEP_FOLDER, Orca's log and the game's files stay there for a look by hand.
@@ -68,8 +69,9 @@ class Orca:
             return ""
 
     def speech(self):
-        # "SPEECH OUTPUT: 'text'" and, after it, the voice's settings in braces.
-        return re.findall(r"SPEECH OUTPUT: '(.*)' ?\{[^{}]*\}$", self.text(), re.M)
+        # "SPEECH OUTPUT: 'text'" and, after it, the voice's settings in braces (or None,
+        # where Orca reads a review line in the default voice).
+        return re.findall(r"SPEECH OUTPUT: '(.*)' ?(?:\{[^{}]*\}|None)$", self.text(), re.M)
 
     def wait_speech(self, what, timeout):
         end = time.time() + timeout
@@ -192,6 +194,10 @@ def main():
         mark_notice = len(orca.speech())
         key("Return")
         orca.quiet()
+        # The whole window read by Orca's flat review (keypad plus, twice).
+        mark_review = len(orca.speech())
+        key("KP_Add", "KP_Add")
+        review = orca.speech()[mark_review:]
 
         said = orca.speech()
         log = read_log(game_dir)
@@ -238,11 +244,17 @@ def main():
         results = [s for s in said if re.search(r"さん(の勝ち|の負け|と五分)です", s)]
         assert len(results) == 1, results
 
+        # The letters that show, each with the count it stands for, read on review: the
+        # ones for the player's lines and no more.
+        letters = re.findall(r"([BINGO]) 揃った列：(\d)", " ".join(review))
+        assert letters == [(c, str(k + 1)) for k, c in enumerate("BINGO"[:yours])], \
+            (yours, letters, review)
+
         # No covered number: the PC's cells named only once the notice opened.
         for s in said[:mark_notice - 1]:
             assert not re.search(r"PCのカード \d行\d列 \d", s), s
         print(f"Orca test passed: {len(expected)} calls heard in order; "
-              f"{len(counts)} line counts; result {outcome}")
+              f"{len(counts)} line counts; result {outcome}; {len(letters)} letters on review")
     finally:
         if game is not None:
             game.stop()

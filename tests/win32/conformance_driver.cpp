@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "conformance/front_end_conformance.h"
 #include "platform/win32/control_windows.h"
@@ -24,8 +28,13 @@ class Win32Driver : public Driver {
   Win32Driver() {
     current_ = this;
     timer_ = ::SetTimer(nullptr, 0, 15, &Win32Driver::Tick);
+    // What a screen reader hears of this program's state changes, as it hears them.
+    state_hook_ = ::SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE, nullptr,
+                                    &Win32Driver::StateChanged, ::GetCurrentProcessId(), 0,
+                                    WINEVENT_OUTOFCONTEXT);
   }
   ~Win32Driver() override {
+    if (state_hook_) ::UnhookWinEvent(state_hook_);
     ::KillTimer(nullptr, timer_);
     current_ = nullptr;
   }
@@ -60,6 +69,24 @@ class Win32Driver : public Driver {
     HWND window = win32test::ControlWindowOf(form, name);
     if (!window) return std::nullopt;
     return win32test::OneColour(win32test::Render(window));
+  }
+  std::optional<std::vector<bool>> VisibilityTold(TForm& form, const std::string& name) override {
+    HWND window = win32test::ControlWindowOf(form, name);
+    if (!window || !state_hook_) return std::nullopt;
+    win32test::Pump();
+    std::vector<bool> told;
+    for (const auto& [hwnd, visible] : state_told_)
+      if (hwnd == window) told.push_back(visible);
+    state_told_.clear();
+    // A state change that leaves the window as the last one told is no change of its
+    // visibility.
+    std::vector<bool> changes;
+    for (bool v : told)
+      if (last_visible_.count(window) == 0 || last_visible_[window] != v) {
+        changes.push_back(v);
+        last_visible_[window] = v;
+      }
+    return changes;
   }
   std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
     HWND window = win32test::ControlWindowOf(form, name);
@@ -134,11 +161,21 @@ class Win32Driver : public Driver {
     action.act();
   }
 
+  static void CALLBACK StateChanged(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                                    DWORD) {
+    if (!current_ || object != OBJID_CLIENT || child != CHILDID_SELF) return;
+    if (std::optional<bool> visible = win32test::AccessiblyVisible(hwnd))
+      current_->state_told_.emplace_back(hwnd, *visible);
+  }
+
   static constexpr int kSettleTicks = 8;
   static constexpr int kGiveUpTicks = 1000;
   static inline Win32Driver* current_ = nullptr;
   platform::win32::TWin32FrontEnd fe_;
   UINT_PTR timer_ = 0;
+  HWINEVENTHOOK state_hook_ = nullptr;
+  std::vector<std::pair<HWND, bool>> state_told_;
+  std::map<HWND, bool> last_visible_;
   int waiting_ticks_ = 0;
   int settled_ticks_ = 0;
   HWND watched_ = nullptr;

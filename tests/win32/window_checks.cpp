@@ -154,4 +154,24 @@ std::optional<std::string> AccessibleTextsOf(HWND window) {
   return all;
 }
 
+std::optional<bool> AccessiblyVisible(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))) ||
+      !object)
+    return std::nullopt;
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT state;
+  ::VariantInit(&state);
+  std::optional<bool> visible;
+  if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4)
+    visible = (state.lVal & STATE_SYSTEM_INVISIBLE) == 0;
+  ::VariantClear(&state);
+  object->Release();
+  return visible;
+}
+
 }  // namespace win32test

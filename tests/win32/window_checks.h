@@ -42,5 +42,8 @@ std::string TextOf(HWND window);
 // layer (MSAA): its object's name, description and value, and the window's text, run
 // together; nothing if the window gives no object.
 std::optional<std::string> AccessibleTextsOf(HWND window);
+// Whether the window's object tells a screen reader it is visible (no
+// STATE_SYSTEM_INVISIBLE); nothing if the window gives no object.
+std::optional<bool> AccessiblyVisible(HWND window);
 
 }  // namespace win32test

@@ -10,6 +10,7 @@
 // Prints what it checks; the exit status is the number of failed checks (0: passed).
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
@@ -607,13 +608,51 @@ int wmain(int argc, wchar_t** argv) {
   for (const Heard& h : heard)
     if (h.event == EVENT_SYSTEM_ALERT && h.seen.role == ROLE_SYSTEM_ALERT)
       said.push_back(h.seen.name);
-  int calls = 0, ends = 0;
+  int calls = 0, ends = 0, yours = -1;
+  const std::wregex end_text(LR"(ゲーム終了：揃った列 あなた (\d+)、PC \d+)");
   for (const std::wstring& s : said) {
     if (StartsWith(s, L"PCが呼んだ数：") && HasDigit(s)) ++calls;
-    if (StartsWith(s, L"ゲーム終了：")) ++ends;
+    std::wsmatch m;
+    if (std::regex_match(s, m, end_text)) {
+      ++ends;
+      yours = std::stoi(m[1]);
+    }
   }
   Check(calls >= 1, "the PC's calls are announced: " + std::to_string(calls));
   Check(ends == 1, "the game's end is announced once");
+
+  {
+    // The letters B I N G O that show, as a review of the window reads them: the ones
+    // for the player's lines, each saying the count it stands for, and their showing
+    // raised (by the game, as wine raises no EVENT_OBJECT_SHOW).
+    const std::wregex letter(LR"(([BINGO]) 揃った列：(\d))");
+    std::map<std::wstring, std::wstring> shown_by_count, raised_by_count;  // in B I N G O order
+    for (HWND h : Children(main)) {
+      const Seen s = ReadWindow(h);
+      std::wsmatch m;
+      if (!std::regex_match(s.name, m, letter) || !::IsWindowVisible(h) ||
+          (s.state & STATE_SYSTEM_INVISIBLE))
+        continue;
+      shown_by_count[m[2]] = m[1].str() + m[2].str();
+      for (std::size_t i = play_start; i < heard.size(); ++i)
+        if (heard[i].event == EVENT_OBJECT_STATECHANGE && heard[i].hwnd == h &&
+            !(heard[i].seen.state & STATE_SYSTEM_INVISIBLE)) {
+          raised_by_count[m[2]] = m[1];
+          break;
+        }
+    }
+    std::wstring shown, raised;
+    for (const auto& [k, s] : shown_by_count) shown += s;
+    for (const auto& [k, s] : raised_by_count) raised += s;
+    std::wstring expected, letters;
+    for (int k = 0; k < std::min(yours, 5); ++k) {
+      expected += std::wstring(1, L"BINGO"[k]) + std::to_wstring(k + 1);
+      letters += L"BINGO"[k];
+    }
+    Check(yours >= 0 && shown == expected, "the letters for the player's " + std::to_string(yours) +
+                                               " lines show and say so: " + Utf8(shown));
+    Check(raised == letters, "each letter's showing is raised: " + Utf8(raised));
+  }
 
   // The cover gone, the PC's cells give their numbers, and the called ones are checked.
   {

@@ -2,6 +2,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QEvent>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <vector>
@@ -10,6 +18,27 @@
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_look.h"
+
+// An AT-SPI object reference: the bus name of its program and its object path.
+struct AtspiObjectRef {
+  QString service;
+  QDBusObjectPath path;
+};
+Q_DECLARE_METATYPE(AtspiObjectRef)
+
+QDBusArgument& operator<<(QDBusArgument& out, const AtspiObjectRef& ref) {
+  out.beginStructure();
+  out << ref.service << ref.path;
+  out.endStructure();
+  return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, AtspiObjectRef& ref) {
+  in.beginStructure();
+  in >> ref.service >> ref.path;
+  in.endStructure();
+  return in;
+}
 
 namespace platform::qt {
 namespace {
@@ -260,6 +289,50 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   return nullptr;
 }
 
+std::function<void(QWidget*, bool)> visibility_watch;
+
+// Qt's AT-SPI bridge tells a control's showing and hiding as a change of its "showing"
+// state alone, though both "showing" and "visible" come and go with it. A screen reader
+// keeps the states it has read, so a control it first met hidden never becomes visible
+// to it, and its review of the window leaves the control out (the letters B I N G O
+// were never read). This tells the change of "visible" that goes with each, on the
+// bridge's own connection (Qt names it "a11y") and in the bridge's own form, so that it
+// comes from the game's objects.
+class VisibleStateTeller : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    // Qt tells only the shows and hides the program makes, not a minimized window's.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && !event->spontaneous()) {
+      auto* w = qobject_cast<QWidget*>(object);
+      if (w && !w->isWindow()) Tell(w, type == QEvent::Show);
+    }
+    return false;
+  }
+
+ private:
+  static void Tell(QWidget* w, bool visible) {
+    if (visibility_watch) visibility_watch(w, visible);
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface) return;
+    const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    const QString path = prefix + QString::number(QAccessible::uniqueId(iface));
+    const AtspiObjectRef self{bus.baseService(), QDBusObjectPath(path)};
+    const AtspiObjectRef root{bus.baseService(), QDBusObjectPath(prefix + "root")};
+    QDBusMessage signal = QDBusMessage::createSignal(
+        path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    signal << QStringLiteral("visible") << (visible ? 1 : 0) << 0
+           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(self)))
+           << QVariant::fromValue(root);
+    bus.send(signal);
+  }
+};
+
 }  // namespace
 
 void InstallAccessibility() {
@@ -267,6 +340,12 @@ void InstallAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(Factory);
+  qDBusRegisterMetaType<AtspiObjectRef>();
+  qApp->installEventFilter(new VisibleStateTeller(qApp));
+}
+
+void WatchVisibilityTold(std::function<void(QWidget*, bool)> watch) {
+  visibility_watch = std::move(watch);
 }
 
 AnnouncerWidget::AnnouncerWidget(QWidget* parent) : QWidget(parent) {

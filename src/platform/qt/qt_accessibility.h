@@ -1,14 +1,20 @@
 #pragma once
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // What the Qt front end tells assistive technology (a screen reader, through Qt's
 // AT-SPI bridge on Linux): our controls' accessible names, descriptions and states as
 // the game sets them, a dialog as a dialog, and announcements.
 namespace platform::qt {
 
-// Makes Qt ask us for the interfaces of our windows and controls. Once per process.
+// Makes Qt ask us for the interfaces of our windows and controls, and tells the
+// showing and hiding of controls in full. Once per process.
 void InstallAccessibility();
+
+// Called with each change of a control's "visible" state told to assistive technology
+// (tests watch it; an empty function stops watching).
+void WatchVisibilityTold(std::function<void(QWidget*, bool visible)> watch);
 
 // A widget that shows nothing and tells assistive technology a text each time it is
 // given one: a notification that appears, as a screen reader speaks it whatever has

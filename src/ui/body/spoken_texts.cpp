@@ -59,13 +59,12 @@ void TfrmBody::DescribeForAssistiveTech() {
   lblHide.SetAccessibleName(lblHide.Caption());
   lblHide.SetAccessibleDescription(std::string(kPCCard) + "は" + kCovered);
 
+  // Each letter says what it stands for: the k-th shows once k lines are complete, so a
+  // review of the window hears "B 揃った列：1 I 揃った列：2 …" up to the count.
   TLabel* letters[] = {&lblB, &lblI, &lblN, &lblG, &lblO};
-  int shown = 0;
-  for (TLabel* l : letters) shown += l->Visible() ? 1 : 0;
-  for (TLabel* l : letters) {
-    l->SetAccessibleName(kLinesComplete + std::to_string(shown));
-    l->SetAccessibleDescription(l->Caption());
-  }
+  for (int k = 0; k < 5; ++k)
+    letters[k]->SetAccessibleName(letters[k]->Caption() + " " + kLinesComplete +
+                                  std::to_string(k + 1));
 
   // The counters' captions are playful; said aloud they name their outcome plainly.
   for (int k = 0; k < files::kOutcomeCount; ++k) {
