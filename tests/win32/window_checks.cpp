@@ -130,47 +130,53 @@ std::string TextOf(HWND window) {
   return platform::win32::Utf8(text);
 }
 
-std::optional<std::string> AccessibleTextsOf(HWND window) {
-  std::string all = TextOf(window);
+namespace {
+
+// Calls `read` with the window's own object (OBJID_CLIENT) and its self child id;
+// false if the window gives no object.
+bool WithObjectOf(HWND window, const std::function<void(IAccessible*, VARIANT)>& read) {
   IAccessible* object = nullptr;
   if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
                                           __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&object))) ||
       !object)
-    return std::nullopt;
+    return false;
   VARIANT self;
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
-  using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
-  for (Getter get : {Getter{&IAccessible::get_accName}, Getter{&IAccessible::get_accDescription},
-                     Getter{&IAccessible::get_accValue}}) {
-    BSTR text = nullptr;
-    if ((object->*get)(self, &text) == S_OK && text) {
-      all += " | " + platform::win32::Utf8(std::wstring(text, ::SysStringLen(text)));
-      ::SysFreeString(text);
-    }
-  }
+  read(object, self);
   object->Release();
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> AccessibleTextsOf(HWND window) {
+  std::string all = TextOf(window);
+  const bool read = WithObjectOf(window, [&](IAccessible* object, VARIANT self) {
+    using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    for (Getter get : {Getter{&IAccessible::get_accName}, Getter{&IAccessible::get_accDescription},
+                       Getter{&IAccessible::get_accValue}}) {
+      BSTR text = nullptr;
+      if ((object->*get)(self, &text) == S_OK && text) {
+        all += " | " + platform::win32::Utf8(std::wstring(text, ::SysStringLen(text)));
+        ::SysFreeString(text);
+      }
+    }
+  });
+  if (!read) return std::nullopt;
   return all;
 }
 
 std::optional<bool> AccessiblyVisible(HWND window) {
-  IAccessible* object = nullptr;
-  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                          __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))) ||
-      !object)
-    return std::nullopt;
-  VARIANT self;
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  VARIANT state;
-  ::VariantInit(&state);
   std::optional<bool> visible;
-  if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4)
-    visible = (state.lVal & STATE_SYSTEM_INVISIBLE) == 0;
-  ::VariantClear(&state);
-  object->Release();
+  WithObjectOf(window, [&](IAccessible* object, VARIANT self) {
+    VARIANT state;
+    ::VariantInit(&state);
+    if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4)
+      visible = (state.lVal & STATE_SYSTEM_INVISIBLE) == 0;
+    ::VariantClear(&state);
+  });
   return visible;
 }
 
