@@ -9,8 +9,11 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QEvent>
+#include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -289,6 +292,60 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   return nullptr;
 }
 
+// Qt's AT-SPI bridge reads a property call's second argument without looking whether
+// there is one: org.freedesktop.DBus.Properties.GetAll, which has one, killed the game
+// (SIGSEGV) on any of its objects, as it kills any Qt 6.4 program. This stands in front
+// of the bridge on the same object paths: a property call short of its arguments gets
+// an error reply; every other message goes to the bridge unchanged.
+class BridgeGuard : public QDBusVirtualObject {
+ public:
+  static constexpr char kPath[] = "/org/a11y/atspi/accessible";
+
+  // Puts the guard in front of the bridge once the bridge has taken its paths; again
+  // if the bridge took them anew. Cheap when there is nothing to do.
+  static void Stand() {
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) return;
+    QObject* there = bus.objectRegisteredAt(QLatin1String(kPath));
+    auto* bridge = qobject_cast<QDBusVirtualObject*>(there);
+    if (!bridge || dynamic_cast<BridgeGuard*>(there)) return;
+    bus.unregisterObject(QLatin1String(kPath));
+    auto* guard = new BridgeGuard(bridge);
+    if (!bus.registerVirtualObject(QLatin1String(kPath), guard, QDBusConnection::SubPath)) {
+      // Never leave the paths without an answer.
+      delete guard;
+      bus.registerVirtualObject(QLatin1String(kPath), bridge, QDBusConnection::SubPath);
+    }
+  }
+
+  QString introspect(const QString& path) const override {
+    return bridge_ ? bridge_->introspect(path) : QString();
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+        message.arguments().size() < 2) {
+      connection.send(message.createErrorReply(
+          QDBusError::NotSupported,
+          QStringLiteral("Ask for one property at a time (Properties.Get)")));
+      return true;
+    }
+    return bridge_ && bridge_->handleMessage(message, connection);
+  }
+
+ private:
+  explicit BridgeGuard(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
+  QPointer<QDBusVirtualObject> bridge_;
+};
+
+// The bridge takes its paths just after accessibility becomes active.
+class BridgeWatch : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    if (active) QTimer::singleShot(0, qApp, [] { BridgeGuard::Stand(); });
+  }
+};
+
 std::function<void(QWidget*, bool)> visibility_watch;
 
 // Qt's AT-SPI bridge tells a control's showing and hiding as a change of its "showing"
@@ -318,6 +375,7 @@ class VisibleStateTeller : public QObject {
     if (visibility_watch) visibility_watch(w, visible);
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected()) return;
+    BridgeGuard::Stand();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     if (!iface) return;
     const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
@@ -342,6 +400,9 @@ void InstallAccessibility() {
   QAccessible::installFactory(Factory);
   qDBusRegisterMetaType<AtspiObjectRef>();
   qApp->installEventFilter(new VisibleStateTeller(qApp));
+  static BridgeWatch watch;
+  QAccessible::installActivationObserver(&watch);
+  BridgeGuard::Stand();
 }
 
 void WatchVisibilityTold(std::function<void(QWidget*, bool)> watch) {
