@@ -118,10 +118,46 @@ def main():
         def named(prefix):
             return {o.name: o for o in walk(fresh(app())) if (o.name or "").startswith(prefix)}
 
+        # A tool that browses the bus asks for all of an object's properties at once. The
+        # game answers (here with an error: a single property is asked by Get) and lives.
+        from gi.repository import Gio
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                    None, GLib.VariantType("(s)"), 0, 5000).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+        def dbus(name, path, interface, method, args, reply="(v)"):
+            return bus.call_sync(name, path, interface, method, args,
+                                 GLib.VariantType(reply) if reply else None, 0, 5000)
+
+        def survives_get_all(paths, last_name=None):
+            names = dbus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "ListNames", None, "(as)").unpack()[0]
+            game_name = next(n for n in names if n.startswith(":") and dbus(
+                "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "GetConnectionUnixProcessID", GLib.Variant("(s)", (n,)), "(u)").unpack()[0]
+                == game.pid)
+            for path in paths:
+                try:
+                    dbus(game_name, path, "org.freedesktop.DBus.Properties", "GetAll",
+                         GLib.Variant("(s)", ("org.a11y.atspi.Accessible",)), None)
+                except GLib.Error:
+                    pass  # an error reply is an answer
+                pump(0.3)
+                assert game.poll() is None, "the game died of Properties.GetAll on " + path
+                name = dbus(game_name, path, "org.freedesktop.DBus.Properties", "Get",
+                            GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name"))
+                            ).unpack()[0]
+                assert path.endswith("root") or name == last_name, (path, name)
+
         # The name question: a dialog that says what it asks, its field focused.
         dialog = showing_dialog()
         assert dialog.name == TITLE, dialog.name
         assert dialog.description == "あなたのお名前なんてぇの？", dialog.description
+        # As soon as the game is on the bus, before any other window shows.
+        survives_get_all(["/org/a11y/atspi/accessible/root"])
         key("Return")
 
         main_window = find(lambda o: o.getRole() == pyatspi.ROLE_FRAME and o.name == TITLE
@@ -217,37 +253,8 @@ def main():
         log = read_log(workdir)
         assert log[-2] == CLOSING_LINE, log
 
-        # A tool that browses the bus asks for all of an object's properties at once. The
-        # game answers (here with an error: a single property is asked by Get) and lives.
-        from gi.repository import Gio
-        session = Gio.bus_get_sync(Gio.BusType.SESSION)
-        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                    None, GLib.VariantType("(s)"), 0, 5000).unpack()[0]
-        bus = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-
-        def dbus(name, path, interface, method, args, reply="(v)"):
-            return bus.call_sync(name, path, interface, method, args,
-                                 GLib.VariantType(reply) if reply else None, 0, 5000)
-
-        names = dbus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                     "ListNames", None, "(as)").unpack()[0]
-        game_name = next(n for n in names if n.startswith(":") and dbus(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "GetConnectionUnixProcessID", GLib.Variant("(s)", (n,)), "(u)").unpack()[0] == game.pid)
         cell = next(o for o in walk(fresh(main_window)) if (o.name or "").startswith("PCのカード"))
-        for path in ("/org/a11y/atspi/accessible/root", cell.path):
-            try:
-                dbus(game_name, path, "org.freedesktop.DBus.Properties", "GetAll",
-                     GLib.Variant("(s)", ("org.a11y.atspi.Accessible",)), None)
-            except GLib.Error:
-                pass  # an error reply is an answer
-            pump(0.3)
-            assert game.poll() is None, "the game died of Properties.GetAll on " + path
-            name = dbus(game_name, path, "org.freedesktop.DBus.Properties", "Get",
-                        GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name"))).unpack()[0]
-            assert path.endswith("root") or name == cell.name, (path, name)
+        survives_get_all(["/org/a11y/atspi/accessible/root", cell.path], cell.name)
         print("screen reader test passed:", len(pc_calls), "PC calls heard;", said[-1])
     finally:
         if game is not None:

@@ -301,8 +301,8 @@ class BridgeGuard : public QDBusVirtualObject {
  public:
   static constexpr char kPath[] = "/org/a11y/atspi/accessible";
 
-  // Puts the guard in front of the bridge once the bridge has taken its paths; again
-  // if the bridge took them anew. Cheap when there is nothing to do.
+  // Puts the guard in front of the bridge once the bridge has taken its paths (at once
+  // if it has, and each time accessibility becomes active); nothing if it stands there.
   static void Stand() {
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected()) return;
@@ -375,7 +375,6 @@ class VisibleStateTeller : public QObject {
     if (visibility_watch) visibility_watch(w, visible);
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected()) return;
-    BridgeGuard::Stand();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     if (!iface) return;
     const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
