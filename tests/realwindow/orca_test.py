@@ -20,7 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_window import DIALOG, KEY_DELAY_MS, OUTCOMES, Display, Game, read_log  # noqa: E402
+from real_window import (DIALOG, KEY_DELAY_MS, OUTCOMES, Display, Game, read_log,  # noqa: E402
+                         walk_card)
 
 ORCA_START_WAIT = 120  # s: Orca takes 10 s or more to start on a busy machine
 QUIET = 1.0            # s without a new line in Orca's log: it has said what it had to say
@@ -166,13 +167,7 @@ def main():
 
         # Place 1 to 25 row by row, by keys alone; the edge is heard on the way.
         key("Left")
-        for row in range(5):
-            for col in range(5):
-                key("Return")
-                if col < 4:
-                    key("Right")
-            if row < 4:
-                key("Down", "Home")
+        walk_card(key)
         key("Return")            # 始めるよ！ has the focus once the card is full
         game.wait_window(DIALOG)
         key("Return")            # 開始するよ？ うん
@@ -182,15 +177,7 @@ def main():
         game.wait_until("the questions closing", lambda: not game.dialog_open())
         mark_play = len(orca.speech())
         key("Up", "Up", "Up", "Up", "Home")
-        for n in range(25):
-            key("Return")
-            if game.dialog_open():
-                break
-            key("Right" if n % 5 < 4 else "Down")
-            if n % 5 == 4:
-                key("Home")
-        else:
-            raise AssertionError("no result notice")
+        assert walk_card(key, stop=game.dialog_open), "no result notice"
         mark_notice = len(orca.speech())
         key("Return")
         orca.quiet()

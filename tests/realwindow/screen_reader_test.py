@@ -18,7 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_window import CLOSING_LINE, KEY_DELAY_MS, TITLE, Display, Game, read_log  # noqa: E402
+from real_window import (CLOSING_LINE, KEY_DELAY_MS, TITLE, Display, Game, read_log,  # noqa: E402
+                         walk_card)
 
 
 def main():
@@ -181,13 +182,7 @@ def main():
             "基盤との戦績 勝ち", "基盤との戦績 負け", "基盤との戦績 引き分け"}, record
 
         # The card has the focus: place 1 to 25 row by row with the keys alone.
-        for row in range(5):
-            for col in range(5):
-                key("Return")
-                if col < 4:
-                    key("Right")
-            if row < 4:
-                key("Down", "Home")
+        walk_card(key)
         placed = named("あなたのカード 5行5列 25")
         assert placed, "the last number was not placed"
         focused_cells = [n for t, r, n, _ in heard
@@ -217,22 +212,17 @@ def main():
 
         # Call the cells in reading order until the result notice appears.
         key("Up", "Up", "Up", "Up", "Home")
-        ended = False
-        for n in range(25):
-            key("Return")
+
+        def notice_answered():
             pump(0.2)
             notice = [o for o in walk(fresh(app())) if o.getRole() == pyatspi.ROLE_DIALOG
                       and o.getState().contains(pyatspi.STATE_SHOWING)]
             if notice:
                 assert "さん" in notice[0].description, notice[0].description
                 key("Return")
-                ended = True
-                break
-            if n % 5 < 4:
-                key("Right")
-            else:
-                key("Down", "Home")
-        assert ended, "no result notice"
+            return bool(notice)
+
+        assert walk_card(key, stop=notice_answered), "no result notice"
         pump(0.5)
 
         # Each announcement appears once as a notification of its own, so it is spoken:

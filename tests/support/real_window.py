@@ -28,6 +28,22 @@ def cell_centre(n, left=24):
     return left + 40 * ((n - 1) % 5) + 16, 56 + 40 * ((n - 1) // 5) + 16
 
 
+def walk_card(key, press="Return", stop=None):
+    """Plays the card by keys alone, as a keyboard player does: from the cursor on the
+    first cell, `press` on each cell in reading order, Right along a row, Down and Home
+    to the next. `key(*names)` sends keys; after each press, `stop()` (if given) may say
+    the walk is over. True if it did; False once every cell was pressed."""
+    for n in range(25):
+        key(press)
+        if stop is not None and stop():
+            return True
+        if n % 5 < 4:
+            key("Right")
+        elif n < 24:
+            key("Down", "Home")
+    return False
+
+
 # One set of timings for every real-window test. Waits end as soon as what they wait
 # for shows, so their limits are generous: the first window of a program under wine, or
 # right after a package build on a busy machine, has taken more than 20 s.

@@ -46,10 +46,7 @@ def main():
                     game.key(main_window, *names)
 
                 # The program gives the card's cursor the focus: fill the card row by row.
-                for row in range(5):
-                    keys(*(["space", "Right"] * 4 + ["space"]))
-                    if row < 4:
-                        keys("Down", "Home")
+                real_window.walk_card(keys, press="space")
                 game.shot("k1-filled.png")
                 # The full card hands the focus to the start button.
                 keys("Return")
@@ -59,22 +56,19 @@ def main():
 
                 # Back to the first cell, then each cell in turn: a marked cell takes no call.
                 keys("Up", "Up", "Up", "Up", "Home")
-                ended = False
-                for n in range(1, 26):
-                    keys("space")
+
+                def result_answered():
                     # The call, the PC's answer and, at the end, the result notice take
                     # their time: no key goes on before they are done.
                     time.sleep(CALL_SETTLE)
-                    if game.dialog_open():
-                        game.shot("k3-result.png")
-                        game.answer_dialog()
-                        ended = True
-                        break
-                    if n % 5:
-                        keys("Right")
-                    elif n < 25:
-                        keys("Down", "Home")
-                assert ended, "no result notice after calling every cell by the keys"
+                    if not game.dialog_open():
+                        return False
+                    game.shot("k3-result.png")
+                    game.answer_dialog()
+                    return True
+
+                assert real_window.walk_card(keys, press="space", stop=result_answered), \
+                    "no result notice after calling every cell by the keys"
 
                 game.key(main_window, "alt+F4")
                 try:
