@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_window import (DIALOG, KEY_DELAY_MS, OUTCOMES, Display, Game, read_log,  # noqa: E402
-                         walk_card)
+                         stop, walk_card)
 
 ORCA_START_WAIT = 120  # s: Orca takes 10 s or more to start on a busy machine
 QUIET = 1.0            # s without a new line in Orca's log: it has said what it had to say
@@ -97,13 +97,7 @@ class Orca:
             time.sleep(0.1)
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop(self.proc)
 
 
 def private_speech(home, env):
@@ -247,13 +241,7 @@ def main():
             game.stop()
         if orca is not None:
             orca.stop()
-        for h in reversed(helpers):
-            if h.poll() is None:
-                h.terminate()
-            try:
-                h.wait(5)
-            except subprocess.TimeoutExpired:
-                h.kill()
+        stop(*reversed(helpers))
         display.close()
         if not keep:
             shutil.rmtree(folder, ignore_errors=True)

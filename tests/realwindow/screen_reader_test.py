@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_window import (CLOSING_LINE, KEY_DELAY_MS, TITLE, Display, Game, read_log,  # noqa: E402
-                         walk_card)
+                         stop, walk_card)
 
 
 def main():
@@ -250,12 +250,7 @@ def main():
         if game is not None:
             game.kill()
             game.wait()
-        for h in reversed(helpers):
-            h.terminate()
-            try:
-                h.wait(5)
-            except subprocess.TimeoutExpired:
-                h.kill()
+        stop(*reversed(helpers))
         display.close()
         shutil.rmtree(workdir, ignore_errors=True)
 

@@ -57,6 +57,18 @@ AFTER_CLICK = 0.15       # s, after a click, for its handler to run
 POLL = 0.05              # s, between looks
 
 
+def stop(*procs):
+    """Ends each process in turn: asked first, killed after 5 s."""
+    for p in procs:
+        if p.poll() is None:
+            p.terminate()
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+
 def run(*args, env=None, check=True):
     return subprocess.run(args, env=env, check=check, capture_output=True, text=True).stdout
 
@@ -97,14 +109,7 @@ class Display:
         return run("xdotool", *args, env=self.env, check=False)
 
     def close(self):
-        for p in (self.wm, self.xvfb):
-            if p.poll() is None:
-                p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+        stop(self.wm, self.xvfb)
 
     def __enter__(self):
         return self

@@ -319,6 +319,17 @@ void DialogSays(HWND dialog, const std::wstring& needle, const std::string& what
   Check(started, what + ": the dialog's start was raised");
 }
 
+// Waits for the next question, gives a screen reader time to hear it, and checks what
+// it says; nothing if it never opened.
+HWND QuestionOpens(const std::wstring& needle, const std::string& what, DWORD settle = 800) {
+  HWND dialog = WaitWindow(361, 180);
+  Check(dialog != nullptr, what + " opens");
+  if (!dialog) return nullptr;
+  Pump(settle);
+  DialogSays(dialog, needle, what);
+  return dialog;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -347,11 +358,8 @@ int wmain(int argc, wchar_t** argv) {
 
   // The name question: a dialog that says what it asks, its field focused, whose value
   // is the offered name.
-  HWND dialog = WaitWindow(361, 180);
-  Check(dialog != nullptr, "the name dialog opens");
+  HWND dialog = QuestionOpens(L"あなたのお名前なんてぇの？", "the name question", 1500);
   if (!dialog) return failures;
-  Pump(1500);
-  DialogSays(dialog, L"あなたのお名前なんてぇの？", "the name question");
   {
     const HWND focus = Focused();
     const Seen field = ReadWindow(focus);
@@ -465,11 +473,8 @@ int wmain(int argc, wchar_t** argv) {
   Check(ReadWindow(Focused()).name == L"始めるよ！", "the start button has the focus");
   heard.clear();
   Key(VK_RETURN);
-  dialog = WaitWindow(361, 180);
-  Check(dialog != nullptr, "the start question opens");
+  dialog = QuestionOpens(L"開始するよ？", "the start question");
   if (!dialog) return failures;
-  Pump(800);
-  DialogSays(dialog, L"開始するよ？", "the start question");
   {
     const Seen button = ReadWindow(Focused());
     Check(button.role == ROLE_SYSTEM_PUSHBUTTON && button.name == L"うん" &&
@@ -482,11 +487,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   Key(VK_RETURN);
   Gone(dialog);
-  dialog = WaitWindow(361, 180);
-  Check(dialog != nullptr, "the turn question opens");
+  dialog = QuestionOpens(L"どっちにするの", "the turn question");
   if (!dialog) return failures;
-  Pump(800);
-  DialogSays(dialog, L"どっちにするの", "the turn question");
   Key(VK_RETURN);  // 先っ！
   Gone(dialog);
   Pump(800);
