@@ -138,6 +138,11 @@ enum class LogOpening {
 // a link, a hard link, a FIFO or a device at the path makes the call fail.
 TFile OpenLog(const std::string& path, LogOpening how);
 
+// Makes what was written to the file last where the system keeps files apart from the
+// program (a browser's storage); on a desktop the file system has it already. The log
+// calls it as it closes.
+void Keep(const std::string& path);
+
 // Whether something other than a directory is at the path.
 bool Exists(const std::string& path);
 // Removes the file; whether it did.

@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +13,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/system/file_ops.h"
 #include "platform/system/file_ops_system.h"
+#include "platform/system/file_store.h"
 
 namespace platform::fileops {
 namespace {
@@ -326,17 +325,22 @@ void Refuse(Refusal why) {
   Fail(EINVAL);
 }
 
-void PauseForLock() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+void PauseForLock() { store::Pause(); }
 
 TFile::~TFile() {
-  if (native_ != kClosed) ::close(Descriptor(native_));
+  if (native_ == kClosed) return;
+  store::Closing(Descriptor(native_));
+  ::close(Descriptor(native_));
 }
 
 TFile::TFile(TFile&& other) noexcept : native_(std::exchange(other.native_, kClosed)) {}
 
 TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
-    if (native_ != kClosed) ::close(Descriptor(native_));
+    if (native_ != kClosed) {
+      store::Closing(Descriptor(native_));
+      ::close(Descriptor(native_));
+    }
     native_ = std::exchange(other.native_, kClosed);
   }
   return *this;
@@ -369,6 +373,7 @@ void TFile::Write(std::string_view bytes) {
 
 void TFile::Close() {
   int fd = Descriptor(std::exchange(native_, kClosed));
+  store::Closing(fd);
   // On Linux the descriptor is gone even when close() reports EINTR; retrying could
   // close a descriptor that another part of the program has opened meanwhile.
   if (::close(fd) != 0 && errno != EINTR) Fail(errno);
@@ -401,8 +406,8 @@ bool TFile::Reserve(std::uint64_t length) {
   // The size stays: a kill before the write then leaves the old file as it was, not the
   // old file followed by zeros.
   const int result = Retrying([&] {
-    return ::fallocate(Descriptor(native_), FALLOC_FL_KEEP_SIZE, st.st_size,
-                       static_cast<off_t>(length - static_cast<std::uint64_t>(st.st_size)));
+    return store::Reserve(Descriptor(native_), st.st_size,
+                          static_cast<off_t>(length - static_cast<std::uint64_t>(st.st_size)));
   });
   if (result == 0) return true;
   if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return false;
@@ -411,7 +416,7 @@ bool TFile::Reserve(std::uint64_t length) {
 
 bool TFile::TryLock(bool exclusive) {
   if (Retrying([&] {
-        return ::flock(Descriptor(native_), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        return store::Lock(Descriptor(native_), exclusive);
       }) == 0)
     return true;
   if (errno == EWOULDBLOCK) return false;
@@ -421,6 +426,7 @@ bool TFile::TryLock(bool exclusive) {
 }
 
 TFile OpenForReading(const std::string& path) {
+  store::Refresh(path);
   TFile file;
   for (int attempt = 0;; ++attempt) {
     std::optional<struct stat> found;
@@ -444,6 +450,7 @@ TFile OpenForReading(const std::string& path) {
 TFile OpenForUpdate(const std::string& path) { return OpenForUpdateAt(AT_FDCWD, path); }
 
 void ReplaceContent(const std::string& path, const ContentProducer& produce) {
+  store::Refresh(path);
   std::string name;
   Fd dir;
   TFile old_file;
@@ -488,11 +495,14 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
   if (in_place) {
     TFile out = OpenForUpdateAt(dir.get(), name);
     RewriteInPlace(old_file, out, produce);
+    store::Keep(path);
     return;
   }
   produce(old_file, [&](std::string_view bytes) { temp.file().Write(bytes); });
   temp.Commit(name);
   SyncDirectory(dir.get());
+  // Still under the old file's lock: no other copy reads or writes meanwhile.
+  store::Keep(path);
 }
 
 namespace {
@@ -532,13 +542,24 @@ TFile OpenLog(const std::string& path, LogOpening how, int attempt) {
 
 }  // namespace
 
-TFile OpenLog(const std::string& path, LogOpening how) { return OpenLog(path, how, 0); }
+TFile OpenLog(const std::string& path, LogOpening how) {
+  store::Refresh(path);
+  return OpenLog(path, how, 0);
+}
+
+void Keep(const std::string& path) { store::Keep(path); }
 
 bool Exists(const std::string& path) {
+  store::Refresh(path);
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool Remove(const std::string& path) {
+  store::Refresh(path);
+  const bool removed = ::unlink(path.c_str()) == 0;
+  if (removed) store::Keep(path);
+  return removed;
+}
 
 }  // namespace platform::fileops

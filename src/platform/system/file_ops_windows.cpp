@@ -408,6 +408,8 @@ TFile OpenLog(const std::string& path, LogOpening how) {
   return file;
 }
 
+void Keep(const std::string&) {}
+
 bool Exists(const std::string& path) {
   DWORD attributes;
   return AttributesOf(path, attributes) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -116,6 +116,7 @@ void TTextFile::Close() {
   } catch (const fileops::EFileOperation& failure) {
     Fail(failure, "cannot close");
   }
+  fileops::Keep(path_);
 }
 
 bool FileExists(const std::string& path) { return fileops::Exists(path); }
