@@ -20,6 +20,8 @@
 namespace conformance {
 namespace {
 
+// The page's own JavaScript, which a C++ formatter would break.
+// clang-format off
 // Presses at client point x, y of the window's client area `client`: `clicks` presses
 // (a double-click has two, and its dblclick after them).
 EM_JS(void, bingo_test_click_at, (const char* client, int x, int y, int clicks), {
@@ -29,7 +31,7 @@ EM_JS(void, bingo_test_click_at, (const char* client, int x, int y, int clicks),
   const cx = box.left + x, cy = box.top + y;
   const target = document.elementFromPoint(cx, cy);
   if (!target) return;
-  const mouse = (type, detail, buttons) = > target.dispatchEvent(new MouseEvent(type, {
+  const mouse = (type, detail, buttons) => target.dispatchEvent(new MouseEvent(type, {
     bubbles : true,
     cancelable : true,
     composed : true,
@@ -47,7 +49,7 @@ EM_JS(void, bingo_test_click_at, (const char* client, int x, int y, int clicks),
     mouse("mouseup", press, 0);
     mouse("click", press, 0);
   }
-  if (clicks == = 2) mouse("dblclick", 2, 0);
+  if (clicks === 2) mouse("dblclick", 2, 0);
 });
 
 // A click at the middle of the window's close box, on what the browser finds there.
@@ -68,7 +70,7 @@ EM_JS(void, bingo_test_close_box, (const char* window_id), {
       clientX : cx,
       clientY : cy,
       button : 0,
-      buttons : type == = "mousedown" ? 1 : 0,
+      buttons : type === "mousedown" ? 1 : 0,
       detail : 1
     }));
   }
@@ -85,12 +87,12 @@ EM_JS(void, bingo_test_key, (const char* key), {
 });
 
 EM_JS(int, bingo_test_has_screenshots, (),
-      { return typeof globalThis.bingoTestScreenshotUniform == = "function" ? 1 : 0; });
+      { return typeof globalThis.bingoTestScreenshotUniform === "function" ? 1 : 0; });
 
 // 1 when the element's box on screen is one colour, 0 when not, -1 when there is none.
 EM_ASYNC_JS(int, bingo_test_uniform, (const char* id), {
   const e = document.getElementById(UTF8ToString(id));
-  if (!e || typeof globalThis.bingoTestScreenshotUniform != = "function") return -1;
+  if (!e || typeof globalThis.bingoTestScreenshotUniform !== "function") return -1;
   const r = e.getBoundingClientRect();
   const left = Math.ceil(r.left), top = Math.ceil(r.top);
   const clip =
@@ -113,14 +115,14 @@ EM_ASYNC_JS(char*, bingo_test_accessible_texts, (const char* id), {
   }
   for (const name of["aria-labelledby", "aria-describedby"]) {
     for (const n of[e, ... e.querySelectorAll("*")]) {
-      for (const ref of(n.getAttribute(name) || "").split(" ").filter((s) = > s)) {
+      for (const ref of(n.getAttribute(name) || "").split(" ").filter((s) => s)) {
         const target = document.getElementById(ref);
         if (target) texts.push(target.textContent);
       }
     }
   }
   texts.push(e.textContent);
-  if (typeof globalThis.bingoTestAccessibleTexts == = "function")
+  if (typeof globalThis.bingoTestAccessibleTexts === "function")
     texts.push(...(await globalThis.bingoTestAccessibleTexts(e.id)));
   return allocateUTF8(texts.join("\n"));
 });
@@ -135,8 +137,8 @@ EM_JS(char*, bingo_test_visibility_told, (const char* id), {
   const watches =
       globalThis.bingoTestVisibilityWatches || (globalThis.bingoTestVisibilityWatches = new Map());
   let watch = watches.get(key);
-  if (!watch || watch.element != = e) {
-    const observer = new MutationObserver(() = > {});
+  if (!watch || watch.element !== e) {
+    const observer = new MutationObserver(() => {});
     observer.observe(e,
                      {attributes : true, attributeFilter : ["hidden"], attributeOldValue : true});
     watches.set(key, {element : e, observer, shown : !e.hidden});
@@ -144,10 +146,10 @@ EM_JS(char*, bingo_test_visibility_told, (const char* id), {
   }
   const records = watch.observer.takeRecords();
   let told = "";
-  records.forEach((record, i) = > {
+  records.forEach((record, i) => {
     // What the attribute became: the next record's old value, or what it is now.
-    const after = i + 1 < records.length ? records[i + 1].oldValue != = null : e.hidden;
-    if (!after != = watch.shown) {
+    const after = i + 1 < records.length ? records[i + 1].oldValue !== null : e.hidden;
+    if (!after !== watch.shown) {
       watch.shown = !after;
       told += watch.shown ? "1" : "0";
     }
@@ -168,6 +170,7 @@ EM_JS(void, bingo_test_stuck, (const char* why), {
   console.log(UTF8ToString(why));
   globalThis.bingoTestStatus = 1;
 });
+// clang-format on
 
 std::string Take(char* text) {
   if (!text) return {};

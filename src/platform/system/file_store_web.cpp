@@ -14,6 +14,8 @@
 
 namespace {
 
+// The page's own JavaScript, which a C++ formatter would break.
+// clang-format off
 // The store in JavaScript, made once per page: what each path held when this tab last
 // took it in or kept it (a version drawn at each keep), and the locks this tab holds.
 EM_JS(void, bingo_store_install, (), {
@@ -143,6 +145,7 @@ EM_ASYNC_JS(int, bingo_store_lock, (int fd, int exclusive, char** reason), {
 });
 
 EM_JS(void, bingo_store_closing, (int fd), { Module.bingoStore.closing(fd); });
+// clang-format on
 
 // The browser's storage failed (full, or refused by the player's settings): an I/O error
 // with its reason, as a disk's failure is on a desktop.

@@ -10,9 +10,11 @@
 
 namespace {
 
+// The page's own JavaScript, which a C++ formatter would break.
+// clang-format off
 // Each hands its arguments to the page's side, Module.bingoUi (web_front_end.js).
 EM_JS(void, bingo_ui_create_window, (int id, int dialog, const char* form),
-      { Module.bingoUi.createWindow(id, dialog != = 0, UTF8ToString(form)); });
+      { Module.bingoUi.createWindow(id, dialog !== 0, UTF8ToString(form)); });
 EM_JS(void, bingo_ui_window_state, (int id, const char* json),
       { Module.bingoUi.windowState(id, JSON.parse(UTF8ToString(json))); });
 EM_JS(void, bingo_ui_show_window, (int id), { Module.bingoUi.showWindow(id); });
@@ -39,7 +41,7 @@ EM_JS(void, bingo_ui_set_tab_stops, (int window, int stop, int first, int last),
 EM_JS(void, bingo_ui_show_edit_text, (int id, const char* text, int start, int length),
       { Module.bingoUi.showEditText(id, UTF8ToString(text), start, length); });
 EM_JS(int, bingo_ui_leave_window, (int window, int forward),
-      { return Module.bingoUi.leaveWindow(window, forward != = 0) ? 1 : 0; });
+      { return Module.bingoUi.leaveWindow(window, forward !== 0) ? 1 : 0; });
 EM_JS(void, bingo_ui_open_error_box, (int id, const char* caption, const char* message),
       { Module.bingoUi.openErrorBox(id, UTF8ToString(caption), UTF8ToString(message)); });
 EM_JS(void, bingo_ui_close_error_box, (int id), { Module.bingoUi.closeErrorBox(id); });
@@ -57,21 +59,22 @@ EM_ASYNC_JS(int, bingo_ui_next_event, (int* fields, char** text), {
     e.caret, e.start, e.length
   ];
   for (let i = 0; i < values.length; ++i)
-    HEAP32[at + i] = (values[i] == = undefined ? -1 : values[i]) | 0;
-  HEAPU32[text >> 2] = typeof e.text == = "string" ? allocateUTF8(e.text) : 0;
+    HEAP32[at + i] = (values[i] === undefined ? -1 : values[i]) | 0;
+  HEAPU32[text >> 2] = typeof e.text === "string" ? allocateUTF8(e.text) : 0;
   return e.kind;
 });
 
 // The page's bingoTestSeed as a number, or -1 when it sets none.
 EM_JS(double, bingo_ui_test_seed, (), {
   const seed = globalThis.bingoTestSeed;
-  return typeof seed == = "number" && Number.isFinite(seed) && seed >= 0 ? Math.floor(seed) : -1;
+  return typeof seed === "number" && Number.isFinite(seed) && seed >= 0 ? Math.floor(seed) : -1;
 });
 // The game has ended: nothing is left for it to take, and the page says it has closed.
 EM_JS(void, bingo_ui_game_closed, (), {
   globalThis.bingoIdle = true;
   if (globalThis.document) document.dispatchEvent(new CustomEvent("bingo-closed"));
 });
+// clang-format on
 
 }  // namespace
 
