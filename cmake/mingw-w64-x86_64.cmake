@@ -21,5 +21,19 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Release builds carry no symbols: the player gets a smaller file.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
+# The linker would write the time of the link into the executable's header (and the
+# checksum over it), and no two builds would be the same: given SOURCE_DATE_EPOCH, the
+# sources' date (scripts/build-windows gives the last commit's), it writes that instead.
+# The date goes into the link command itself, so a relink by hand keeps it and a new date
+# relinks. Without one, the date is 0, which stands for none.
+set(BINGO_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}" CACHE STRING
+    "the date the executables carry, in seconds since 1970 (empty: none)")
+if(BINGO_SOURCE_DATE_EPOCH)
+  set(CMAKE_CXX_LINKER_LAUNCHER env SOURCE_DATE_EPOCH=${BINGO_SOURCE_DATE_EPOCH})
+else()
+  set(CMAKE_CXX_LINKER_LAUNCHER env SOURCE_DATE_EPOCH=0)
+endif()
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CXX_LINKER_LAUNCHER})
+
 # Tests and tools built for Windows run here under wine, in a prefix of their own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

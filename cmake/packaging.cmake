@@ -27,6 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without a Japanese face every text of the game is empty boxes: a dependency, not a
 # recommendation. Any of the gothic faces the game looks for will do (src/platform/qt).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
+# Qt's own texts (the name field's menu, the error box's button) in the player's language:
+# Qt's core library only recommends them, and an install without recommendations would
+# show them in English on a Japanese system.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # Native Wayland is for sessions without an X server: Debian's GNOME session has
 # XWayland, where the game goes by itself.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")

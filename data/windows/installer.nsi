@@ -8,6 +8,8 @@
 ;          -DREADME=<README.txt> -DLICENSE=<LICENSE.txt> -DOUTFILE=<setup.exe> installer.nsi
 
 Unicode true
+; Sharp on a scaled screen: the installer draws itself at the screen's density.
+ManifestDPIAware true
 ; A 64-bit installer for a 64-bit game: it runs where the game runs (a 64-bit wine too).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -17,7 +19,6 @@ RequestExecutionLevel user
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define SHORTCUT "$SMPROGRAMS\数字ビンゴ.lnk"
 
-Name "数字ビンゴ (Number Bingo) ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\NumberBingo"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -35,6 +36,12 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ; The installer speaks the player's language: Japanese first, English elsewhere.
 !insertmacro MUI_LANGUAGE "Japanese"
 !insertmacro MUI_LANGUAGE "English"
+; The game's Japanese name only where the installer speaks Japanese: its pages take the
+; language's font, and the English pages' font may have no Japanese letters (boxes on a
+; Western system).
+LangString PRODUCT ${LANG_JAPANESE} "数字ビンゴ"
+LangString PRODUCT ${LANG_ENGLISH} "Number Bingo"
+Name "$(PRODUCT) ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "Number Bingo"

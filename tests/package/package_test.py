@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds the Debian package and checks it as a packager would: lintian finds no error
 or warning, the executable has the hardening of a Debian build and no compiler notes,
-the package depends on a Japanese font, and a second packaging of the same build gives
-the same bytes. Then unpacks it into a temporary root and plays a whole game with the
+the package depends on a Japanese font and recommends Qt's translations, and a second
+packaging of the same build, a second later and under another umask, gives the same
+bytes. Then unpacks it into a temporary root and plays a whole game with the
 installed executable as an unprivileged user with a fresh home, under Xvfb with
 openbox, in a Wayland session (weston) that has an X server too, by real key presses and
 mouse clicks. Then checks that the record and the log lie in that user's data folder
@@ -11,6 +12,7 @@ folder is the player's own and writable.
 
 usage: package_test.py SOURCE_DIR PACKAGE_BUILD_DIR
 """
+import filecmp
 import os
 import pwd
 import re
@@ -38,6 +40,9 @@ INSTALLED = [
     "usr/share/doc/number-bingo/changelog.Debian.gz",
     "usr/share/lintian/overrides/number-bingo",
 ]
+# The umasks of the two packagings: between them every bit for the group and for others
+# differs, so a mode left to the umask shows as a difference.
+FIRST_UMASK, SECOND_UMASK = 0o077, 0o002
 # Any of the Japanese gothic faces the game looks for.
 FONTS = "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic"
 
@@ -46,8 +51,8 @@ def run(*args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kwargs).stdout
 
 
-def build_package(source, build):
-    out = run(os.path.join(source, "scripts", "package"), build)
+def build_package(source, build, umask):
+    out = run(os.path.join(source, "scripts", "package"), build, umask=umask)
     deb = out.strip().splitlines()[-1]
     assert deb.endswith(".deb") and os.path.isfile(deb), out
     return deb
@@ -63,6 +68,9 @@ def check_control(deb):
     # Without a Japanese face every text is empty boxes: a dependency, not a recommendation.
     assert FONTS in depends, f"Depends lacks {FONTS}: {depends}"
     assert "fonts" not in fields.get("Recommends", ""), fields
+    # Qt's own texts in Japanese: Qt's core library only recommends them.
+    recommends = [r.strip() for r in fields.get("Recommends", "").split(",")]
+    assert "qt6-translations-l10n" in recommends, fields
     listed = {line.split()[-1].lstrip("./") for line in run("dpkg-deb", "-c", deb).splitlines()}
     for path in INSTALLED:
         assert path in listed, f"{path} is not in the package: {sorted(listed)}"
@@ -99,14 +107,20 @@ def check_hardening(root):
     assert ".symtab" not in sections, "not stripped"
 
 
-def check_reproducible(source, build, deb):
-    """A second packaging of the same build, a second later, gives the same bytes: every
-    date in the package comes from SOURCE_DATE_EPOCH, not the clock."""
-    first = run("sha256sum", deb).split()[0]
+def check_reproducible(source, build, deb, scratch):
+    """A second packaging of the same build, a second later and under another umask,
+    gives the same bytes: every date in the package comes from SOURCE_DATE_EPOCH, not the
+    clock, and every mode is set, not left to the umask (0775 folders under 002)."""
+    first = os.path.join(scratch, "first.deb")
+    shutil.copyfile(deb, first)
     time.sleep(1.1)
-    again = build_package(source, build)
+    again = build_package(source, build, SECOND_UMASK)
     assert again == deb, (again, deb)
-    assert run("sha256sum", again).split()[0] == first, "two packagings differ"
+    if not filecmp.cmp(first, again, shallow=False):
+        listings = [run("dpkg-deb", "-c", d).splitlines() for d in (first, again)]
+        differing = sorted(set(listings[0]) ^ set(listings[1]))
+        raise AssertionError("two packagings differ: " + (
+            "\n".join(differing) if differing else "the same listing, other bytes"))
 
 
 def check_no_display(root):
@@ -196,15 +210,15 @@ def check_files(folder, user):
 
 def main():
     source, build = (os.path.abspath(a) for a in sys.argv[1:3])
-    deb = build_package(source, build)
-    check_control(deb)
-    check_reproducible(source, build, deb)
-
     # The player: nobody when run as root (CI), else whoever runs the test.
     user = pwd.getpwnam("nobody") if os.getuid() == 0 else pwd.getpwuid(os.getuid())
     scratch = tempfile.mkdtemp(prefix="bingo-package-")
     display = game = weston = None
     try:
+        deb = build_package(source, build, FIRST_UMASK)
+        check_control(deb)
+        check_reproducible(source, build, deb, scratch)
+
         os.chmod(scratch, 0o755)
         # The player must reach the unpacked root: every folder above it searchable.
         above = os.path.dirname(scratch)
