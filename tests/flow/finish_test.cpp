@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "platform/system/file_ops.h"
 #include "platform/system/ini_file.h"
 #include "platform/toolkit/application.h"
 #include "support/game_fixture.h"
@@ -104,6 +106,37 @@ TEST_F(FinishTest, ARecordThatCannotBeWrittenStopsBeforeTheClosingLine) {
   // The game is over all the same: the start button now resets.
   Do("click btnStart");
   EXPECT_FALSE(b.Started);
+}
+
+// Another copy stopped in the middle of its write (a debugger, a hung disk) keeps the
+// record's lock: this copy waits for it as long as a write may take, then gives up with
+// the error box rather than write without the lock, and the record keeps the other
+// copy's bytes. The game end goes on as for any record it cannot write.
+TEST_F(FinishTest, ARecordAnotherCopyKeepsLockedIsNotWrittenWithoutTheLock) {
+  WriteIni("[MODE0]\r\nWIN=3\r\n");
+  const std::string record = testsupport::ReadBytes(IniPath());
+  auto& b = Launch();
+  FillAndStart();
+  platform::fileops::TFile other = platform::fileops::OpenForUpdate(IniPath());
+  ASSERT_TRUE(other.TryLock(true));
+  Finish(5, 0);
+  EXPECT_EQ(testsupport::ReadBytes(IniPath()), record);
+  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("Could not write to " + IniPath() +
+                                      ": Another copy of the game kept the file locked"),
+            std::string::npos)
+      << Fe().ErrorBoxes()[0];
+  EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：4");
+  EXPECT_EQ(LogLines().back(), "勝ち");
+  EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
+  // Once the other copy lets go, the next game end writes again, counting on from what
+  // the file holds.
+  other = platform::fileops::TFile();
+  Do("click btnStart");
+  FillAndStart();
+  Finish(5, 0);
+  EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
+  EXPECT_EQ(platform::TIniFile(IniPath()).ReadInteger("MODE0", "WIN", 0), 4);
 }
 
 // A log that another copy's game start (or a hand) removed: said once, and the game end

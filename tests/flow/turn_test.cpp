@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "board/board.h"
 #include "opponent/modes.h"
@@ -190,22 +193,58 @@ TEST_F(TurnTest, TheDecidingCallStandsRightBeforeTheOutcome) {
   (void)b;
 }
 
-// A log removed in the middle of a game (another copy's game start, a hand): the first
-// call says so, every call goes on, and the next game start logs again.
-TEST_F(TurnTest, ALogRemovedDuringTheGameIsSaidOnceAndTheCallsGoOn) {
+// A log that stops being this game's in the middle of it: removed (another copy's game
+// start, a hand), or grown by another writer (another copy's game on the same file). The
+// first call says so once, every call goes on without logging, none of this game's lines
+// goes into the other's file, and the next game start logs again.
+TEST_F(TurnTest, ALogTakenAwayDuringTheGameIsSaidOnceAndTheCallsGoOn) {
+  struct Case {
+    const char* what;
+    void (*take)(const std::string& log);
+  };
+  const Case cases[] = {
+      {"removed", [](const std::string& log) { std::filesystem::remove(log); }},
+      {"grown by another writer",
+       [](const std::string& log) {
+         std::ofstream(log, std::ios::binary | std::ios::app) << "PC:13-25\r\n";
+       }},
+  };
+  // What stands at the log's place: nothing, or its bytes.
+  const auto at_log = [this]() -> std::optional<std::string> {
+    if (!std::filesystem::exists(LogPath())) return std::nullopt;
+    return testsupport::ReadBytes(LogPath());
+  };
   auto& b = Launch();
+  std::size_t boxes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillAndStart();
+    c.take(LogPath());
+    const std::optional<std::string> left = at_log();
+    Call(7);
+    EXPECT_EQ(at_log(), left);
+    ASSERT_EQ(Fe().ErrorBoxes().size(), ++boxes);
+    EXPECT_NE(Fe().ErrorBoxes().back().find("not logged any further"), std::string::npos)
+        << Fe().ErrorBoxes().back();
+    EXPECT_NE(Fe().ErrorBoxes().back().find(files::kLogFileName), std::string::npos);
+    EXPECT_EQ(Marked(), 2);
+    Call(8);
+    EXPECT_EQ(Marked(), 4);
+    EXPECT_EQ(Fe().ErrorBoxes().size(), boxes);
+    EXPECT_TRUE(b.Started);
+    EXPECT_FALSE(b.Finished);
+    EXPECT_EQ(at_log(), left);
+    // A quit writes nothing and says nothing more; the next start begins a log again.
+    Do("click btnStart", {"click btnLeft"});
+    EXPECT_EQ(Fe().ErrorBoxes().size(), boxes);
+    EXPECT_FALSE(b.Started);
+    EXPECT_EQ(at_log(), left);
+  }
   FillAndStart();
-  std::filesystem::remove(LogPath());
+  EXPECT_EQ(LogLines().size(), 3u);
   Call(7);
-  ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
-  EXPECT_EQ(Marked(), 2);
-  Call(8);
-  EXPECT_EQ(Marked(), 4);
-  EXPECT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_TRUE(b.Started);
-  EXPECT_FALSE(b.Finished);
-  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  EXPECT_EQ(LogLines().size(), 5u);
+  EXPECT_EQ(Fe().ErrorBoxes().size(), boxes);
 }
 
 // With no mode selected the PC still calls, through its last fallback, and the turn

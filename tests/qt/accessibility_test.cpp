@@ -9,9 +9,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -288,6 +290,61 @@ TEST_F(QtAccessibilityTest, TheNameFieldReadsByWordsSentencesAndLines) {
   EXPECT_EQ(s, 0);
   EXPECT_EQ(e, 2);
   EXPECT_EQ(dialog.edtName.SelLength(), 2);
+}
+
+// The name field as a screen reader edits it: told editable (else a player hears it as
+// read-only), and each range it reads or selects by offsets (AT-SPI's GetText,
+// SetSelection, AddSelection) is the characters from its start up to, not including, its
+// end: what the field then shows selected, and what the game's field holds as selected.
+TEST_F(QtAccessibilityTest, TheNameFieldIsEditableAndItsRangesEndWhereTheyAreAskedTo) {
+  ui::TfrmSub dialog;
+  dialog.SetLayout(ui::TSubLayout::Name);
+  dialog.Show();
+  auto* field = fe.Window(dialog)->findChild<QLineEdit*>("edtName");
+  ASSERT_NE(field, nullptr);
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(field);
+  EXPECT_TRUE(i->state().editable);
+  EXPECT_FALSE(i->state().readOnly);
+  QAccessibleTextInterface* t = i->textInterface();
+  ASSERT_NE(t, nullptr);
+
+  struct Range {
+    const char* text;
+    int start, end;
+    const char* inside;
+  };
+  const Range ranges[] = {
+      {"abcde", 1, 3, "bc"},  {"abcde", 0, 1, "a"},       {"abcde", 0, 5, "abcde"},
+      {"abcde", 4, 5, "e"},   {"abcde", 2, 2, ""},        {"abcde", 3, 99, "de"},
+      {"abcde", -1, 2, "ab"}, {"山田太郎", 1, 3, "田太"},
+  };
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(std::string(r.text) + " " + std::to_string(r.start) + "-" + std::to_string(r.end));
+    dialog.edtName.SetText(r.text);
+    const QString inside = QString::fromUtf8(r.inside);
+    const int length = static_cast<int>(inside.size());
+    const int start = std::max(r.start, 0);
+    EXPECT_EQ(t->text(r.start, r.end).toStdString(), r.inside);
+    for (const bool add : {false, true}) {
+      SCOPED_TRACE(add ? "added" : "set");
+      t->removeSelection(0);
+      ASSERT_EQ(t->selectionCount(), 0);
+      if (add)
+        t->addSelection(r.start, r.end);
+      else
+        t->setSelection(0, r.start, r.end);
+      EXPECT_EQ(field->selectedText().toStdString(), r.inside);
+      EXPECT_EQ(t->selectionCount(), length > 0 ? 1 : 0);
+      EXPECT_EQ(dialog.edtName.SelLength(), length);
+      if (length > 0) {
+        int s = -1, e = -1;
+        t->selection(0, &s, &e);
+        EXPECT_EQ(s, start);
+        EXPECT_EQ(e, start + length);
+        EXPECT_EQ(dialog.edtName.SelStart(), start);
+      }
+    }
+  }
 }
 
 TEST(QtTranslations, QtsOwnTextsFollowAJapaneseSystem) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -493,46 +496,106 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
   }
 }
 
+// A disk of its own for the game's folder: a tmpfs of `pages` pages mounted on `folder`,
+// in a mount namespace of this process's own, so that nothing outside sees it and
+// nothing stays mounted should the test die. Unmounted when it goes.
+class SmallDisk {
+ public:
+  // Whether this process can mount its own disks (root, or a container that lets it).
+  static bool Possible() {
+    static const bool possible = ::unshare(CLONE_NEWNS) == 0 &&
+                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return possible;
+  }
+  SmallDisk(const std::string& folder, long pages) : folder_(folder) {
+    const std::string options =
+        "size=" + std::to_string(pages * ::sysconf(_SC_PAGESIZE)) + ",mode=0755,uid=0,gid=0";
+    mounted_ = ::mount("bingo-test", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  // Takes every page left with the file `filler`: the disk is full.
+  void Fill(const std::string& filler) const {
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string page(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), 'f');
+    while (fd >= 0 && ::write(fd, page.data(), page.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
 // A kill just before each system call that can change the record, on each way of
 // writing it: the record is the old file or the new one, whole. A rewrite in place that
 // shrinks the file and is killed before its cut leaves the new content followed by the
 // old file's last bytes, as the README says; nothing else, and never zeros. strace kills
 // the game at the N-th such call, for every N until a run gets through.
+//
+// On a full disk a rewrite in place that grows the file takes its room before any byte
+// changes, and fails there: were the room not taken, the write would change the bytes
+// up to the disk's last one and then fail, and a kill before the old bytes are put back
+// would leave a record half new.
 TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
   const std::string strace = "/usr/bin/strace";
   if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "needs strace to aim the kills";
   constexpr char kGrownName[] = "Hanakosan";
+  const std::string grow_name = std::string("type edtName ") + kGrownName + "\nkey edtName Enter\n";
   const std::string grown =
       std::string("[MAIN]\r\nNAME=") + kGrownName + "\r\n[MODE0]\r\nWIN=3\r\n";
+  // A record two bytes short of a page, which the grown name takes past it.
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::string padding =
+      "; " + std::string(page - 2 - std::strlen("; \r\n") - std::strlen(kRecord), 'p') + "\r\n";
   struct Way {
     const char* what;
     bool in_place;
     std::string script;
+    std::string before;
     std::string after;
+    bool full_disk = false;
   };
   const Way ways[] = {
-      {"in place, shrinking", true, kNameChange, kRecordTaro},
-      {"in place, growing", true,
-       std::string("type edtName ") + kGrownName + "\nkey edtName Enter\n", grown},
-      {"beside, through a new file", false, kNameChange, kRecordTaro},
+      {"in place, shrinking", true, kNameChange, kRecord, kRecordTaro},
+      {"in place, growing", true, grow_name, kRecord, grown},
+      {"beside, through a new file", false, kNameChange, kRecord, kRecordTaro},
+      {"in place, growing past the last page of a full disk", true, grow_name, padding + kRecord,
+       padding + kRecord, true},
   };
   // Every call that changes a file or its name, and the lock.
   const char* const kCalls[] = {"flock",  "fallocate", "write",    "pwrite64", "ftruncate", "fsync",
                                 "fchmod", "fchown",    "renameat", "rename",   "unlinkat"};
   int kills = 0;
   for (const Way& way : ways) {
-    const std::string old_tail =
-        std::string(kRecord).substr(std::min(way.after.size(), std::string(kRecord).size()));
+    if (way.full_disk && !SmallDisk::Possible()) {
+      std::cout << "not run on a full disk: this process cannot mount one\n";
+      continue;
+    }
+    const std::string old_tail = way.before.substr(std::min(way.after.size(), way.before.size()));
+    const std::string error =
+        way.full_disk ? "Could not write to " + Ini() + ": No space left on device" : "";
     for (const char* call : kCalls) {
       for (int n = 1;; ++n) {
         SCOPED_TRACE(std::string(way.what) + ": killed at " + call + " #" + std::to_string(n));
         fs::remove_all(Game());
+        std::optional<SmallDisk> disk;
         if (way.in_place) {
           MakeGame(0, 0755);
-          Put(Ini(), kRecord, 0, 0, 0666);
+          if (way.full_disk) {
+            disk.emplace(Game(), 2);
+            ASSERT_TRUE(disk->Mounted()) << "no disk of its own on " << Game();
+          }
+          Put(Ini(), way.before, 0, 0, 0666);
+          if (way.full_disk) disk->Fill(Game() + "/filler");
         } else {
           MakeGame(nobody_, 0755);
-          Put(Ini(), kRecord, nobody_, nogroup_, 0644);
+          Put(Ini(), way.before, nobody_, nogroup_, 0644);
         }
         const std::string inject =
             "inject=" + std::string(call) + ":signal=SIGKILL:when=" + std::to_string(n);
@@ -541,19 +604,28 @@ TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
                                              "trace=" + std::string(call), "-e", inject});
         ASSERT_FALSE(outcome.timed_out) << outcome.out;
         const std::string now = ReadBytes(Ini());
-        const bool cut_missed = way.in_place && way.after.size() < std::string(kRecord).size() &&
-                                now == way.after + old_tail;
-        EXPECT_TRUE(now == kRecord || now == way.after || cut_missed) << now;
+        const bool cut_missed =
+            way.in_place && way.after.size() < way.before.size() && now == way.after + old_tail;
+        // Its last lines tell which it is (the full disk's record begins with a page of
+        // padding).
+        EXPECT_TRUE(now == way.before || now == way.after || cut_missed)
+            << "the record ends: "
+            << now.substr(now.size() - std::min<std::size_t>(now.size(), 80));
         // Nothing of ours but the record and, after a kill, an unfinished temporary.
         for (const std::string& name : Listing())
           EXPECT_TRUE(name == files::kRecordFileName ||
-                      name.starts_with(std::string(".") + files::kRecordFileName + ".tmp-"))
+                      name.starts_with(std::string(".") + files::kRecordFileName + ".tmp-") ||
+                      (way.full_disk && name == "filler"))
               << name;
         // strace reports the child's end as its own: a run that got through ends well.
-        if (outcome.out.find("error box") != std::string::npos) ADD_FAILURE() << outcome.out;
+        const bool boxed = outcome.out.find("error box") != std::string::npos;
+        if (boxed && (error.empty() || outcome.out.find(error) == std::string::npos))
+          ADD_FAILURE() << outcome.out;
         if (outcome.signal == 0 && outcome.out.find("Killed") == std::string::npos &&
-            now == way.after)
+            now == way.after) {
+          EXPECT_EQ(boxed, !error.empty()) << outcome.out;
           break;
+        }
         ++kills;
         ASSERT_LT(n, 40) << "a run never got through";
       }

@@ -586,6 +586,30 @@ int wmain(int argc, wchar_t** argv) {
   Pump(800);
 
   {
+    // A control whose name changes raises the change on its own window, as Windows' own
+    // controls do: the start button, focused after the game as "も一度っ！", and the
+    // counter of the game's outcome (the record was empty: it now says 1). A cell's
+    // change is raised through the card's table as well, so the cells cannot show this.
+    const HWND focus = Focused();
+    const Seen button = ReadWindow(focus);
+    Check(button.role == ROLE_SYSTEM_PUSHBUTTON && button.name == L"も一度っ！",
+          "the start button has the focus as も一度っ！: " + Utf8(button.name));
+    bool button_told = false;
+    std::wstring counter_told;
+    for (std::size_t i = play_start; i < heard.size(); ++i) {
+      const Heard& h = heard[i];
+      if (h.event != EVENT_OBJECT_NAMECHANGE || h.object != OBJID_CLIENT || h.child != CHILDID_SELF)
+        continue;
+      if (h.hwnd == focus && h.seen.name == L"も一度っ！") button_told = true;
+      if (StartsWith(h.seen.name, L"基盤との戦績 ") && h.seen.name == ReadWindow(h.hwnd).name)
+        counter_told = h.seen.name;
+    }
+    Check(button_told, "the start button's new name is raised on the button");
+    Check(counter_told.size() > 2 && counter_told.substr(counter_told.size() - 2) == L"：1",
+          "the counter's new value is raised on the counter: " + Utf8(counter_told));
+  }
+
+  {
     bool marked = false;
     for (const Heard& h : heard)
       if (h.event == EVENT_OBJECT_STATECHANGE && StartsWith(h.seen.name, L"あなたのカード") &&

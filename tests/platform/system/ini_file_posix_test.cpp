@@ -13,12 +13,16 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/errors.h"
+#include "platform/system/file_ops.h"
 #include "platform/system/ini_file.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -119,6 +123,60 @@ TEST(IniFile, UnwritablePlacesRaiseAndReadAsDefaults) {
   EXPECT_TRUE(fs::is_directory(dir.File("folder")));
   EXPECT_TRUE(fs::is_fifo(dir.File("fifo")));
   EXPECT_EQ(ReadBytes(dir.File("plain")), "[S]\r\nK=5\r\n");
+}
+
+// How many of this process's descriptors have the file at `path` open.
+int OpenedHere(const std::string& path) {
+  struct stat file;
+  if (::stat(path.c_str(), &file) != 0) return 0;
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    struct stat st;
+    if (::stat(entry.path().c_str(), &st) == 0 && st.st_dev == file.st_dev &&
+        st.st_ino == file.st_ino)
+      ++n;
+  }
+  return n;
+}
+
+// Two copies change different entries at once (one its player's name, the other a
+// counter of another mode) while a third reads the record: both writes open the file and
+// wait for the reader's lock. The first to get it replaces the file; the other then holds
+// the lock of a file that is no longer the record, and must start again on the new one,
+// or its write puts back the old file with its own change alone. Both changes stand.
+TEST(IniFile, TwoCopiesChangingDifferentEntriesAtOnceBothStand) {
+  TempDir dir;
+  const std::string path = dir.File("Bingo.ini");
+  WriteBytes(path, "[MAIN]\r\nNAME=Hanako\r\n[MODE0]\r\nWIN=3\r\n");
+  platform::fileops::TFile reader = platform::fileops::OpenForReading(path);
+  ASSERT_TRUE(reader.IsOpen());
+  std::string failures;
+  std::mutex failures_lock;
+  const auto copy = [&](std::function<void(TIniFile&)> write) {
+    return std::thread([&, write] {
+      try {
+        TIniFile ini(path);
+        write(ini);
+      } catch (const EIniFileException& e) {
+        std::lock_guard<std::mutex> hold(failures_lock);
+        failures += std::string(e.what()) + "\n";
+      }
+    });
+  };
+  std::thread name = copy([](TIniFile& ini) { ini.WriteString("MAIN", "NAME", "Taro"); });
+  std::thread counter = copy([](TIniFile& ini) { ini.WriteInteger("MODE1", "LOSE", 1); });
+  // Both wait on the reader's lock once they have the file open (the reader is the third).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (OpenedHere(path) < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const int opened = OpenedHere(path);
+  reader = platform::fileops::TFile();
+  name.join();
+  counter.join();
+  ASSERT_EQ(opened, 3) << "the two writes never had the record open together";
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(ReadBytes(path), "[MAIN]\r\nNAME=Taro\r\n[MODE0]\r\nWIN=3\r\n[MODE1]\r\nLOSE=1\r\n");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"Bingo.ini"});
 }
 
 using testsupport::FileSizeLimit;

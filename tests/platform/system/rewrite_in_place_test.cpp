@@ -44,6 +44,8 @@ TEST(RewriteInPlace, LeavesTheNewBytesOrOnAFailureTheOldOnesExactly) {
       {"a change at the end", "[MAIN]\r\nNAME=Hanako\r\n[MODE0]\r\nWIN=3\r\nLOSE=13\r\n"},
       {"nothing changed", kOld},
       {"a new section added", std::string(kOld) + "[MODE2]\r\nDRAW=1\r\n"},
+      // Not one byte differs, yet the file must end earlier: the cut alone does it.
+      {"the last entry gone", "[MAIN]\r\nNAME=Hanako\r\n[MODE0]\r\nWIN=3\r\n"},
   };
   TempDir dir;
   const std::string path = dir.File("Bingo.ini");
@@ -57,7 +59,8 @@ TEST(RewriteInPlace, LeavesTheNewBytesOrOnAFailureTheOldOnesExactly) {
     // A disk that takes a few of the new bytes and then no more: the file is put back
     // byte for byte, its length too.
     for (std::uint64_t after : {0, 1, 2}) {
-      if (c.content == kOld) continue;
+      // Only a write can be refused: a content the old file begins with writes nothing.
+      if (std::string_view(kOld).starts_with(c.content)) continue;
       SCOPED_TRACE(std::string(c.what) + ", failing after " + std::to_string(after) + " bytes");
       WriteBytes(path, kOld);
       fileops::FailNextRewriteAfter(after);
