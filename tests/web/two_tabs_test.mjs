@@ -46,7 +46,8 @@ async function startGame(tab) {
 
 const counters = (record, mode) => {
   const text = new TextDecoder("shift_jis").decode(record);
-  const section = text.split(`[MODE${mode}]`)[1];
+  // The section's own lines: up to the next section, whichever mode that is.
+  const section = (text.split(`[MODE${mode}]`)[1] || "").split("[")[0];
   assert.ok(section, `no MODE${mode} in\n${text}`);
   const value = (key) => Number((section.match(new RegExp(`^${key}=(\\d+)`, "m")) || [])[1] || 0);
   return value("WIN") + value("LOSE") + value("DRAW");

@@ -3,13 +3,15 @@
 // "bingo.log" that the native bingo-script leaves for the same seed and the same input
 // (taken from the page's own download buttons); and a reload keeps both.
 // usage: node whole_game_test.mjs SITE_DIR NATIVE_BINGO_SCRIPT
+// (BINGO_WEB_BROWSER=firefox plays it all in Debian's Firefox ESR instead)
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { download, openBrowser, openGame, playLine, settle } from "./browser.mjs";
+import { BROWSER, download, fieldText, loadRecord, openBrowser, openGame, playLine, settle }
+  from "./browser.mjs";
 
 const SEED = 2024;
 const [siteDir, native] = process.argv.slice(2);
@@ -106,8 +108,28 @@ for (const [what, script] of [["mouse", mouseScript()], ["keys", keysScript()]])
                     log: await download(page, "ログをダウンロード") };
     assert.deepEqual(again, files, `${what}: a reload changed the files`);
     assert.deepEqual(browser.problems, []);
-    console.log(`${what}: ${files.log.length} bytes of log and ${files.record.length} bytes ` +
-                `of record, the native bytes, kept over a reload`);
+    console.log(`${BROWSER}, ${what}: ${files.log.length} bytes of log and ` +
+                `${files.record.length} bytes of record, the native bytes, kept over a reload`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// A desktop record loaded into a fresh browser becomes its record, byte for byte: the
+// game starts again with it and offers its name.
+{
+  const desktop = runNative(mouseScript());
+  const browser = await openBrowser(siteDir);
+  try {
+    const page = await openGame(browser);
+    await loadRecord(page, desktop.record);
+    assert.equal(await fieldText(page, "あなたの名前"), "テスト太郎");
+    await page.keyboard.press("Enter");
+    await settle(page);
+    assert.deepEqual(await download(page, "記録をダウンロード"), desktop.record,
+                     "the loaded record is not the desktop's bytes");
+    assert.deepEqual(browser.problems, []);
+    console.log(`${BROWSER}: a desktop record loaded: the same bytes, its name offered`);
   } finally {
     await browser.close();
   }

@@ -112,7 +112,19 @@ EM_JS(void, bingo_store_install, (), {
         release();
       }
     },
+    // A record the player loads into the page: kept as another copy's write is, under
+    // the record's lock, which a stopped tab holds five seconds at most for it.
+    async import(path, bytes) {
+      const put = () => transact("readwrite", (files) => files.put({bytes: bytes.slice(), version: fresh()}, path));
+      if (globalThis.navigator && navigator.locks) {
+        await navigator.locks.request("bingo:" + path,
+                                      {mode: "exclusive", signal: AbortSignal.timeout(5000)}, put);
+      } else {
+        await put();
+      }
+    },
   };
+  Module.bingoStoreImport = (path, bytes) => Module.bingoStore.import(path, bytes);
 });
 
 // Each gives 0, or the browser's reason for a failure (to be freed by the caller).

@@ -222,10 +222,17 @@ dialog.bingo-window::backdrop { background: transparent; }
       // A label takes no focus: the focus stays where it was, and no text is selected.
       if (!r || r.kind === LABEL) e.preventDefault();
     });
+    // A quick second press is a double-click only on the control the first one hit: a
+    // touch screen counts quick taps wherever they land, and two cells tapped in a row
+    // are two clicks, as a desktop's double-click needs the pointer to stay put.
+    let lastClicked = 0;
     c.addEventListener("click", (e) => {
       const r = recordOf(e.target);
-      if (r && r.win === w.id && (r.kind === LABEL || r.kind === BUTTON))
-        push({kind: CLICK, win: w.id, ctl: r.id, detail: e.detail});
+      if (r && r.win === w.id && (r.kind === LABEL || r.kind === BUTTON)) {
+        const detail = r.id === lastClicked ? e.detail : 1;
+        lastClicked = r.id;
+        push({kind: CLICK, win: w.id, ctl: r.id, detail});
+      }
     });
     c.addEventListener("change", (e) => {
       const r = recordOf(e.target);

@@ -60,7 +60,9 @@
       const bytes = new Uint8Array(await file.arrayBuffer());
       // The store takes the bytes in as the record, as another copy's write would be.
       await Module.bingoStoreImport(RECORD, bytes);
-      say("記録を読み込みました");
+      // The game starts again with the record, as a desktop game started with the file.
+      sessionStorage.setItem("bingo-loaded", "1");
+      location.reload();
     } catch (e) {
       say("記録を読み込めませんでした");
     }
@@ -81,6 +83,10 @@
       if (file) load(file);
     });
     document.getElementById("play-again").addEventListener("click", () => location.reload());
+    if (sessionStorage.getItem("bingo-loaded")) {
+      sessionStorage.removeItem("bingo-loaded");
+      say("記録を読み込みました");
+    }
 
     // "Loading" until the game's first window is in the page.
     const desk = document.getElementById("bingo-desk");
@@ -92,7 +98,24 @@
       }
     });
     watch.observe(desk, {childList: true});
+    keepForOffline();
   });
+
+  // The site's offline copy, and storage the browser keeps: without that promise it may
+  // drop the record when space runs short, which the page says.
+  async function keepForOffline() {
+    if ("serviceWorker" in navigator) {
+      try {
+        await navigator.serviceWorker.register("sw.js");
+      } catch (e) {
+        // Served where workers are not allowed (a file: address): it plays online only.
+      }
+    }
+    if (navigator.storage && navigator.storage.persist) {
+      const kept = (await navigator.storage.persisted()) || (await navigator.storage.persist());
+      document.getElementById("page-storage").hidden = kept;
+    }
+  }
 
   document.addEventListener("bingo-closed", () => {
     document.getElementById("page-closed").hidden = false;
