@@ -16,117 +16,6 @@ namespace {
 
 // The page's own JavaScript, which a C++ formatter would break.
 // clang-format off
-// The store in JavaScript, made once per page: what each path held when this tab last
-// took it in or kept it (a version drawn at each keep), and the locks this tab holds.
-EM_JS(void, bingo_store_install, (), {
-  if (Module.bingoStore) return;
-  const known = new Map();
-  const held = new Map();
-  let database = null;
-  const open = () => {
-    if (!globalThis.indexedDB) return Promise.resolve(null);
-    if (!database) {
-      database = new Promise((resolve, reject) => {
-        const request = indexedDB.open("bingo-files", 1);
-        request.onupgradeneeded = () => request.result.createObjectStore("files");
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-    }
-    return database;
-  };
-  // One transaction; its result once it has committed, durably where the browser can.
-  const transact = async (mode, act) => {
-    const db = await open();
-    if (!db) return undefined;
-    return new Promise((resolve, reject) => {
-      const tx = mode === "readwrite" ? db.transaction("files", mode, {durability: "strict"})
-                                      : db.transaction("files", mode);
-      let result;
-      const request = act(tx.objectStore("files"));
-      request.onsuccess = () => { result = request.result; };
-      tx.oncomplete = () => resolve(result);
-      tx.onerror = tx.onabort = () => reject(tx.error);
-    });
-  };
-  const fresh = () => Math.random().toString(36).slice(2) + Date.now().toString(36);
-  const dirname = (path) => path.slice(0, path.lastIndexOf("/")) || "/";
-  const local = (path) => { try { return FS.readFile(path); } catch (e) { return null; } };
-  Module.bingoStore = {
-    // Another tab's change comes in as a new file in the place, as a replace by another
-    // copy does on a desktop; a file another tab removed goes.
-    async refresh(path) {
-      FS.mkdirTree(dirname(path));
-      const entry = await transact("readonly", (files) => files.get(path));
-      const version = entry ? entry.version : undefined;
-      if (known.get(path) === version) return;
-      if (entry) {
-        const temporary = dirname(path) + "/.store-" + fresh();
-        FS.writeFile(temporary, entry.bytes);
-        FS.rename(temporary, path);
-      } else {
-        try { FS.unlink(path); } catch (e) {}
-      }
-      known.set(path, version);
-    },
-    async keep(path) {
-      const bytes = local(path);
-      const version = bytes ? fresh() : undefined;
-      if (bytes) {
-        await transact("readwrite", (files) => files.put({bytes: bytes.slice(), version}, path));
-      } else {
-        await transact("readwrite", (files) => files.delete(path));
-      }
-      known.set(path, version);
-    },
-    // Under the lock, the open file itself is brought up to date: the reader or writer
-    // that holds it sees the last content kept.
-    async lock(fd, exclusive) {
-      const path = FS.getStream(fd).path;
-      this.closing(fd);
-      if (globalThis.navigator && navigator.locks) {
-        const got = await new Promise((resolve) => {
-          navigator.locks.request("bingo:" + path,
-                                  {mode: exclusive ? "exclusive" : "shared", ifAvailable: true},
-                                  (lock) => {
-                                    if (!lock) return resolve(false);
-                                    return new Promise((release) => {
-                                      held.set(fd, release);
-                                      resolve(true);
-                                    });
-                                  });
-        });
-        if (!got) return false;
-      }
-      const entry = await transact("readonly", (files) => files.get(path));
-      if (entry && entry.version !== known.get(path)) {
-        FS.writeFile(path, entry.bytes);
-        known.set(path, entry.version);
-      }
-      return true;
-    },
-    closing(fd) {
-      const release = held.get(fd);
-      if (release) {
-        held.delete(fd);
-        release();
-      }
-    },
-    // A record the player loads into the page: kept as another copy's write is, under
-    // the record's lock, which a stopped tab holds five seconds at most for it.
-    async import(path, bytes) {
-      const put = () => transact("readwrite", (files) => files.put({bytes: bytes.slice(), version: fresh()}, path));
-      if (globalThis.navigator && navigator.locks) {
-        await navigator.locks.request("bingo:" + path,
-                                      {mode: "exclusive", signal: AbortSignal.timeout(5000)}, put);
-      } else {
-        await put();
-      }
-    },
-  };
-  Module.bingoStoreImport = (path, bytes) => Module.bingoStore.import(path, bytes);
-});
-
 // Each gives 0, or the browser's reason for a failure (to be freed by the caller).
 EM_ASYNC_JS(char*, bingo_store_refresh, (const char* path), {
   try {
@@ -173,17 +62,14 @@ void FailWith(char* reason) {
 namespace platform::fileops::store {
 
 void Refresh(const std::string& path) {
-  bingo_store_install();
   FailWith(bingo_store_refresh(path.c_str()));
 }
 
 void Keep(const std::string& path) {
-  bingo_store_install();
   FailWith(bingo_store_keep(path.c_str()));
 }
 
 int Lock(int fd, bool exclusive) {
-  bingo_store_install();
   char* reason = nullptr;
   const int taken = bingo_store_lock(fd, exclusive ? 1 : 0, &reason);
   FailWith(reason);
@@ -193,7 +79,6 @@ int Lock(int fd, bool exclusive) {
 }
 
 void Closing(int fd) {
-  bingo_store_install();
   bingo_store_closing(fd);
 }
 
