@@ -61,13 +61,9 @@ void FailWith(char* reason) {
 
 namespace platform::fileops::store {
 
-void Refresh(const std::string& path) {
-  FailWith(bingo_store_refresh(path.c_str()));
-}
+void Refresh(const std::string& path) { FailWith(bingo_store_refresh(path.c_str())); }
 
-void Keep(const std::string& path) {
-  FailWith(bingo_store_keep(path.c_str()));
-}
+void Keep(const std::string& path) { FailWith(bingo_store_keep(path.c_str())); }
 
 int Lock(int fd, bool exclusive) {
   char* reason = nullptr;
@@ -78,9 +74,7 @@ int Lock(int fd, bool exclusive) {
   return -1;
 }
 
-void Closing(int fd) {
-  bingo_store_closing(fd);
-}
+void Closing(int fd) { bingo_store_closing(fd); }
 
 // The page's memory has no disk to take room on; the rewrite in place then goes without.
 int Reserve(int, off_t, off_t) {
