@@ -17,7 +17,8 @@ const median = (xs) => {
 function transferSize(dir) {
   let raw = 0, gz = 0;
   const rows = [];
-  for (const name of readdirSync(dir).sort()) {
+  const names = readdirSync(dir, { recursive: true }).map(String).sort();
+  for (const name of names) {
     const path = join(dir, name);
     if (!statSync(path).isFile() || /\.(woff2?|ttf|otf)$/.test(name)) continue;
     const bytes = readFileSync(path);
