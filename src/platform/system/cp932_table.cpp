@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/system/utf8.h"
+
 namespace platform::cp932::table {
 namespace {
 
@@ -113,24 +115,6 @@ void AppendBytes(std::string& out, Index code) {
                                                          : 0x80 + (trail_place - kTrailsBefore80));
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The character whose UTF-8 starts at text[i], moving i past it; nothing if the sequence
 // is malformed (overlong, a surrogate, beyond U+10FFFF, cut short), as iconv refuses it.
 std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& i) {
@@ -181,7 +165,7 @@ std::optional<std::string> Decode(std::string_view cp932) {
       if (!c) return std::nullopt;
       i += 2;
     }
-    AppendUtf8(out, *c);
+    utf8::Append(out, *c);
   }
   return out;
 }

@@ -7,6 +7,9 @@
 namespace platform::utf8 {
 
 bool IsValid(std::string_view s);
+// Appends the code point's UTF-8 form (surrogates too, as their three bytes: checking is
+// IsValid's job).
+void Append(std::string& out, char32_t c);
 // Characters (code points), each as its UTF-8 bytes; a malformed byte stands alone.
 std::vector<std::string> Split(std::string_view s);
 std::size_t Length(std::string_view s);

@@ -10,6 +10,7 @@
 
 #include "platform/system/cp932_system.h"
 #include "platform/system/cp932_table.h"
+#include "platform/system/utf8.h"
 
 namespace {
 
@@ -57,21 +58,7 @@ class Comparison {
 // A code point's UTF-8 form, surrogates too (which neither side may take).
 std::string Utf8(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  platform::utf8::Append(out, c);
   return out;
 }
 
