@@ -9,15 +9,18 @@ namespace platform {
 
 class TForm;
 
-// What shows forms to a user and takes their input: the Qt window system, or a
-// script of actions for tests and tools. The contract a front end keeps is written in
-// docs/front-ends.md: every input through Application().Dispatch, a modal loop ended by
-// the form's modal result, the main loop by Terminated(), and clicks landing on
-// TForm::ControlAt. tests/conformance checks it for every front end.
+// What shows forms to a user and takes their input: a window system (Qt on Linux,
+// Win32 on Windows, a web page's elements in the browser), or a script of actions for
+// tests and tools; each in a folder of its own under src/platform. The contract a front
+// end keeps is written in docs/front-ends.md: every input through Application().Dispatch,
+// a modal loop ended by the form's modal result once its close query allows it, the main
+// loop by Terminated(), and clicks landing on TForm::ControlAt. tests/conformance checks
+// it for every front end.
 class TFrontEnd {
  public:
   virtual ~TFrontEnd() = default;
-  // Shows `form` modally and returns once its modal result is set.
+  // Shows `form` modally, runs a loop until its modal result is set and TForm::CloseModal
+  // lets it stand, hides the form and returns the result.
   virtual int RunModal(TForm& form) = 0;
   virtual void FormShown(TForm& form) = 0;
   virtual void FormHidden(TForm& form) = 0;
