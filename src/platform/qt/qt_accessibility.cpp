@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/atspi_calls.h"
 #include "platform/qt/cell_cursor_widget.h"
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/form_window.h"
@@ -292,11 +293,12 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   return nullptr;
 }
 
-// Qt's AT-SPI bridge reads a property call's second argument without looking whether
-// there is one: org.freedesktop.DBus.Properties.GetAll, which has one, killed the game
-// (SIGSEGV) on any of its objects, as it kills any Qt 6.4 program. This stands in front
-// of the bridge on the same object paths: a property call short of its arguments gets
-// an error reply; every other message goes to the bridge unchanged.
+// Qt's AT-SPI bridge reads a call's arguments without looking whether they are there or
+// of the kind it expects, and trusts the offsets it is given: a call short of an
+// argument killed the game (SIGSEGV), as it kills any Qt 6.4 program, and a text range
+// from -2147483648 froze it. This stands in front of the bridge on the same object
+// paths and holds each call against the table of what AT-SPI calls take
+// (atspi_calls.cpp): what fails gets an error reply; what passes goes to the bridge.
 class BridgeGuard : public QDBusVirtualObject {
  public:
   static constexpr char kPath[] = "/org/a11y/atspi/accessible";
@@ -323,12 +325,28 @@ class BridgeGuard : public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
-        message.arguments().size() < 2) {
-      connection.send(message.createErrorReply(
-          QDBusError::NotSupported,
-          QStringLiteral("Ask for one property at a time (Properties.Get)")));
-      return true;
+    const AtspiVerdict verdict = JudgeAtspiCall(message);
+    switch (verdict.kind) {
+      case AtspiVerdict::kRefuse:
+        if (message.isReplyRequired())
+          connection.send(message.createErrorReply(verdict.error, verdict.why));
+        return true;
+      case AtspiVerdict::kActLater: {
+        if (message.isReplyRequired()) connection.send(message.createReply(true));
+        QTimer::singleShot(0, qApp, [id = verdict.object, action = verdict.action] {
+          QAccessibleInterface* object = QAccessible::accessibleInterface(id);
+          if (object && object->isValid() && object->actionInterface())
+            object->actionInterface()->doAction(action);
+        });
+        return true;
+      }
+      case AtspiVerdict::kPassAndAnswer: {
+        const bool done = bridge_ && bridge_->handleMessage(message, connection);
+        if (done && message.isReplyRequired()) connection.send(message.createReply());
+        return done;
+      }
+      case AtspiVerdict::kPass:
+        break;
     }
     return bridge_ && bridge_->handleMessage(message, connection);
   }
