@@ -28,7 +28,11 @@ QUIET = 1.0            # s without a new line in Orca's log: it has said what it
 QUIET_LIMIT = 30       # s, the longest wait for that quiet
 
 # Orca's own script, its debug log made line-buffered so the test reads it as it goes.
-ORCA = """import builtins, runpy, sys
+# Orca looks for every other process of the user named "orca" (a player's own screen
+# reader among them): it refuses to start beside one, and with --replace it kills them
+# all. The test's Orca is on a private bus and concerns no other, so it is told that
+# there is none: it neither refuses nor kills.
+ORCA = """import builtins, sys
 log = sys.argv[-1]
 _open = builtins.open
 def line_buffered(file, mode="r", *args, **kwargs):
@@ -37,7 +41,18 @@ def line_buffered(file, mode="r", *args, **kwargs):
     return _open(file, mode, *args, **kwargs)
 builtins.open = line_buffered
 sys.argv = ["orca"] + sys.argv[1:]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+orca = {"__name__": "orca_of_the_test", "__file__": "/usr/bin/orca"}
+with _open("/usr/bin/orca", encoding="utf-8") as f:
+    exec(compile(f.read(), "/usr/bin/orca", "exec"), orca)
+orca["otherOrcas"] = lambda: []
+sys.exit(orca["main"]())
+"""
+
+# A process of the user named "orca", as a player's screen reader is: the test's Orca
+# must leave it alone.
+BYSTANDER = """import ctypes, time
+ctypes.CDLL(None).prctl(15, b"orca", 0, 0, 0)  # PR_SET_NAME
+time.sleep(3600)
 """
 
 
@@ -59,7 +74,7 @@ class Orca:
         prefs = os.path.join(folder, "orca-prefs")
         os.makedirs(prefs)
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", "-c", ORCA, "--replace", "-u", prefs, "--debug-file", self.log],
+            ["/usr/bin/python3", "-c", ORCA, "-u", prefs, "--debug-file", self.log],
             env=env, stdout=open(os.path.join(folder, "orca.out"), "w"), stderr=subprocess.STDOUT)
 
     def text(self):
@@ -136,6 +151,8 @@ def main():
         helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         helpers.append(private_speech(home, env))
+        bystander = subprocess.Popen(["/usr/bin/python3", "-c", BYSTANDER])
+        helpers.append(bystander)
         time.sleep(1.0)
         orca = Orca(folder, env)
         orca.wait_speech("Screen reader on.", ORCA_START_WAIT)
@@ -234,8 +251,10 @@ def main():
         # No covered number: the PC's cells named only once the notice opened.
         for s in said[:mark_notice - 1]:
             assert not re.search(r"PCのカード \d行\d列 \d", s), s
+        assert bystander.poll() is None, "the test's Orca ended another process named orca"
         print(f"Orca test passed: {len(expected)} calls heard in order; "
-              f"{len(counts)} line counts; result {outcome}; {len(letters)} letters on review")
+              f"{len(counts)} line counts; result {outcome}; {len(letters)} letters on review; "
+              "another process named orca left alone")
     finally:
         if game is not None:
             game.stop()
