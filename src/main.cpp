@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
 
   platform::qt::TQtFrontEnd frontEnd(AppIcon());
   platform::Application().SetFrontEnd(&frontEnd);
-  // A folder that cannot be made is shown in the error box; the game still starts, and
-  // each write then reports its own file.
-  platform::Application().Dispatch(platform::MakeFilesDir);
+  // A folder that cannot be made or is not the player's own is shown in the error box; the
+  // game still starts, and plays without its files.
+  platform::Application().Dispatch(platform::OpenFilesDir);
   auto body = ui::CreateMainWindow();
   platform::Application().Run();
   return 0;

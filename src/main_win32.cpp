@@ -11,11 +11,12 @@ int main() {
   platform::Application().SetFrontEnd(&frontEnd);
 #ifdef BINGO_INSTALLED_COPY
   // The installed copy (the installer's): its files go to the user's %APPDATA%, never
-  // beside it, as the installed build does on Linux. A folder that cannot be made is
-  // shown in the error box; the game still starts.
+  // beside it, as the installed build does on Linux.
   platform::SetFilesPlace(platform::TFilesPlace::PerUser);
-  platform::Application().Dispatch(platform::MakeFilesDir);
 #endif
+  // The folder is held for the run. One that cannot be made or opened is shown in the
+  // error box; the game still starts, and plays without its files.
+  platform::Application().Dispatch(platform::OpenFilesDir);
   auto body = ui::CreateMainWindow();
   platform::Application().Run();
   return 0;

@@ -4,7 +4,6 @@
 #include "files/game_log.h"
 #include "flow/start_tables.h"
 #include "platform/system/random.h"
-#include "platform/system/text_file.h"
 #include "ui/body/body.h"
 #include "ui/sub/sub.h"
 
@@ -43,8 +42,6 @@ void TfrmBody::CoverPCCard() {
 
 // One game per log: the old one goes, the new one starts with the player and the mode.
 void TfrmBody::BeginLog() {
-  const std::string logPath = AppDir + files::kLogFileName;
-  if (FileExists(logPath)) DeleteFile(logPath);  // a failed delete: the rewrite empties it
   LogFile.Rewrite();
   LogFile.WriteLn(files::StartLine(PlayerName));
   if (auto modeLine = files::ModeLine(rdgMode.ItemIndex())) LogFile.WriteLn(*modeLine);

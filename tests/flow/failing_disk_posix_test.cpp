@@ -166,7 +166,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
 TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   WriteIni("; " + std::string(64 * 1024, 'p') + "\r\n[MAIN]\r\nNAME=花子\r\n[MODE0]\r\nWIN=3\r\n");
   const std::string record = ReadBytes(IniPath());
-  const std::set<std::string> onlyRecord = {files::kRecordFileName};
+  const std::set<std::string> onlyRecord = {files::kRecordFileName, ".Bingo.ini.lock"};
   FileSizeLimit limit(4096);
 
   // At start-up: a new name cannot be stored; the start-up stops there.
@@ -191,7 +191,8 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_EQ(LogLines().back(), "勝ち");
   EXPECT_EQ(b.btnStart.Caption(), "やめやめっ！");
   EXPECT_EQ(ReadBytes(IniPath()), record);
-  EXPECT_EQ(Listing(), (std::set<std::string>{files::kRecordFileName, files::kLogFileName}));
+  EXPECT_EQ(Listing(), (std::set<std::string>{files::kRecordFileName, ".Bingo.ini.lock",
+                                              files::kLogFileName}));
 }
 
 }  // namespace

@@ -196,14 +196,17 @@ def check_files(folder, user):
     st = os.stat(folder)
     assert stat.S_IMODE(st.st_mode) == 0o700, oct(st.st_mode)
     assert st.st_uid == user.pw_uid, (st.st_uid, user.pw_uid)
-    assert sorted(os.listdir(folder)) == sorted([RECORD_FILE, LOG_FILE]), os.listdir(folder)
+    # Beside the two files, the one the record's writers take turns on.
+    lock_file = "." + RECORD_FILE + ".lock"
+    assert sorted(os.listdir(folder)) == sorted([RECORD_FILE, LOG_FILE, lock_file]), \
+        os.listdir(folder)
     outcome = real_window.check_game_files(folder, "Tester")
     # Nothing but the name and the one counter: the record of a fresh player.
     ini = real_window.read_record(folder)
     key = real_window.OUTCOMES[outcome]
     expected = f"[MAIN]\r\nNAME=Tester\r\n[MODE0]\r\n{key}=1\r\n".encode("cp932")
     assert ini == expected or ini == expected.replace(b"\r\n[MODE0]", b"\r\n\r\n[MODE0]"), ini
-    for name in (RECORD_FILE, LOG_FILE):
+    for name in (RECORD_FILE, LOG_FILE, lock_file):
         assert os.stat(os.path.join(folder, name)).st_uid == user.pw_uid, name
     return outcome
 

@@ -566,7 +566,8 @@ std::optional<std::string> ReadAsTheGame(const std::string& path) {
 // Copies playing at once, each its own games, on both ways of writing: beside the
 // program (a new file renamed over the old one) and on a shared install, where players
 // may write the record but not its folder (the record rewritten in place). Their writes
-// take turns under the record's lock, so no read ever finds a damaged file.
+// take turns under the record's lock, so no read ever finds a damaged file, and no copy's
+// result is lost.
 TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
   const int rounds = EnvCount("BINGO_TWIN_ROUNDS", 10);
   struct Place {
@@ -618,10 +619,9 @@ TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
       watcher.join();
       ASSERT_EQ(damage, "") << "round " << round;
 
-      // The last write wins: a copy that read a counter before the other's write puts
-      // back its own sum, so an update can be lost. But a counter never falls below
-      // where the round began, and never grows by more than the games of its kind that
-      // ended.
+      // Each game end counts its game in one step under the record's lock: every
+      // counter grows by exactly the games of its kind that ended, whichever copy ended
+      // them.
       std::map<std::string, int> ended;
       for (int i = 0; i < place.copies; ++i) {
         // Every copy plays its whole script: a log another copy took is said once, and
@@ -632,10 +632,8 @@ TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
           if (!w.name) ++ended[w.section + "/" + w.key];
       }
       const Counters after = ReadCounters(ini_path);
-      for (const auto& [name, value] : after) {
-        EXPECT_LE(value, counters[name] + ended[name]) << name << " in round " << round;
-        EXPECT_GE(value, counters[name]) << name << " in round " << round;
-      }
+      for (const auto& [name, value] : after)
+        EXPECT_EQ(value, counters[name] + ended[name]) << name << " in round " << round;
       counters = after;
       EXPECT_TRUE(LeftoverTempFiles(dir.Path()).empty());
     }

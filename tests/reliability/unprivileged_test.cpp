@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,9 +227,29 @@ void RecordUnchanged(const Unprivileged& t, const char* what) {
   EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
 }
 
+// The record's lock file: beside it wherever it could be made.
+constexpr char kLockFile[] = ".Bingo.ini.lock";
+
+std::set<std::string> WithoutLockFile(std::set<std::string> names) {
+  names.erase(kLockFile);
+  return names;
+}
+
 void RecordHasNewName(const Unprivileged& t, const char* what) {
   EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
-  EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
+  EXPECT_EQ(WithoutLockFile(t.Listing()), (std::set<std::string>{files::kRecordFileName})) << what;
+}
+
+// The lock file beside the record: owned, and open to exactly the accounts that may write
+// the record.
+void LockFileIs(const Unprivileged& t, uid_t uid, gid_t gid, mode_t mode, const char* what) {
+  const struct stat st = StatOf(t.Game() + "/" + kLockFile);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << what;
+  EXPECT_EQ(st.st_uid, uid) << what;
+  if (mode & 0060) {
+    EXPECT_EQ(st.st_gid, gid) << what;
+  }
+  EXPECT_EQ(st.st_mode & 07777, mode) << what;
 }
 
 // Where a stranger may put things beside the record: a folder anyone may write, with
@@ -289,6 +310,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        RecordHasNewName(t, what);
        EXPECT_EQ(StatOf(t.Ini()).st_uid, 0u) << what;
        EXPECT_EQ(ModeOf(t.Ini()), 0666u) << what;
+       EXPECT_FALSE(fs::exists(t.Game() + "/" + kLockFile)) << what;  // nowhere to make it
      }},
     {"read-only record in a directory of the system's",
      [](Unprivileged& t) {
@@ -308,6 +330,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        EXPECT_EQ(st.st_uid, 0u) << what;
        EXPECT_EQ(st.st_gid, t.nogroup_) << what;
        EXPECT_EQ(st.st_mode & 07777, 0664u) << what;
+       LockFileIs(t, t.nobody_, t.nogroup_, 0660, what);
      }},
     {"the player's own record keeps its mode",
      [](Unprivileged& t) {
@@ -318,6 +341,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
      [](const Unprivileged& t, const char* what) {
        RecordHasNewName(t, what);
        EXPECT_EQ(ModeOf(t.Ini()), 0600u) << what;
+       LockFileIs(t, t.nobody_, t.nogroup_, 0600, what);
      }},
     {"record link of the folder's owner, another user, in a folder others may write",
      [](Unprivileged& t) {
@@ -353,7 +377,8 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
      kNameChange, std::nullopt, NoError(),
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(ReadBytes(t.Ini()), kRecordTaro) << what;
-       EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName, kStrangersTemporary}))
+       EXPECT_EQ(t.Listing(),
+                 (std::set<std::string>{files::kRecordFileName, kStrangersTemporary, kLockFile}))
            << what;
      }},
     {"record link of the player's own in a shared directory",
@@ -391,7 +416,8 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
      kNameChange, 512, IniError("File too large"),
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
-       EXPECT_EQ(t.Listing(), (std::set<std::string>{files::kRecordFileName})) << what;
+       EXPECT_EQ(WithoutLockFile(t.Listing()), (std::set<std::string>{files::kRecordFileName}))
+           << what;
      }},
     {"size limit at the record's write in place",
      [](Unprivileged& t) {
@@ -452,6 +478,43 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        EXPECT_EQ(fs::file_size(t.Log()), 40u) << what;
      }},
   };
+  // The log's place in the player's own folder, which the player may clean: a link, a
+  // second name, a FIFO or a device there is not removed but refused, as anywhere else.
+  struct LogPlace {
+    const char* what;
+    void (*plant)(const std::string& log, const std::string& diary);
+    const char* reason;
+    bool (*still)(const fs::path& log);
+  };
+  const LogPlace log_places[] = {
+      {"a link", [](const std::string& l, const std::string& d) { fs::create_symlink(d, l); },
+       "A symbolic link is in the file's place",
+       [](const fs::path& l) { return fs::is_symlink(l); }},
+      {"a hard link",
+       [](const std::string& l, const std::string& d) { fs::create_hard_link(d, l); },
+       "The file has another name (a hard link)",
+       [](const fs::path& l) { return fs::hard_link_count(l) == 2; }},
+      {"a FIFO", [](const std::string& l, const std::string&) { ::mkfifo(l.c_str(), 0666); },
+       "Not a regular file", [](const fs::path& l) { return fs::is_fifo(l); }},
+      {"a device",
+       [](const std::string& l, const std::string&) {
+         ::mknod(l.c_str(), S_IFCHR | 0666, ::makedev(1, 3));
+       },
+       "Not a regular file", [](const fs::path& l) { return fs::is_character_file(l); }},
+  };
+  for (const LogPlace& place : log_places) {
+    cases.push_back({std::string("log: ") + place.what + " in the player's own folder",
+                     [place](Unprivileged& t) {
+                       t.MakeGame(t.nobody_, 0755);
+                       place.plant(t.Log(), t.Diary());
+                       ::lchown(t.Log().c_str(), t.nobody_, t.nogroup_);
+                     },
+                     kGameStart, std::nullopt, LogError(place.reason),
+                     [place](const Unprivileged& t, const char* what) {
+                       EXPECT_TRUE(place.still(t.Log())) << what;
+                       DiaryUnchanged(t, what);
+                     }});
+  }
   // A link a stranger planted in each kind of shared folder: to the player's own record
   // (the write would replace the player's file), and to a file of the player's that is
   // no record (the write would add the record's lines to it).
@@ -611,9 +674,10 @@ TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
         EXPECT_TRUE(now == way.before || now == way.after || cut_missed)
             << "the record ends: "
             << now.substr(now.size() - std::min<std::size_t>(now.size(), 80));
-        // Nothing of ours but the record and, after a kill, an unfinished temporary.
+        // Nothing of ours but the record, its lock file and, after a kill, an unfinished
+        // temporary.
         for (const std::string& name : Listing())
-          EXPECT_TRUE(name == files::kRecordFileName ||
+          EXPECT_TRUE(name == files::kRecordFileName || name == kLockFile ||
                       name.starts_with(std::string(".") + files::kRecordFileName + ".tmp-") ||
                       (way.full_disk && name == "filler"))
               << name;

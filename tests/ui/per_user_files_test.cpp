@@ -23,7 +23,7 @@ class PerUserFilesTest : public GameFixture {
     // beside it would succeed and show up below.
     ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
     platform::SetFilesPlace(platform::TFilesPlace::PerUser);
-    platform::MakeFilesDir();
+    platform::OpenFilesDir();
   }
   ~PerUserFilesTest() override {
     platform::SetFilesPlace(platform::TFilesPlace::BesideExecutable);

@@ -21,6 +21,8 @@ from real_window import LOG_FILE, RECORD_FILE, Display, Game, cell_centre  # noq
 from wine_support import prefix_env  # noqa: E402
 
 APP_ID = "org.bingo5x5.NumberBingo"
+# The file beside the record that the game's writes take turns on.
+LOCK_FILE = "." + RECORD_FILE + ".lock"
 SHORTCUT = "数字ビンゴ.lnk"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + APP_ID
 INSTALLED = ["LICENSE.txt", "README.txt", "bingo.exe", "uninstall.exe"]
@@ -113,7 +115,8 @@ def main():
         game.key(main_window, "alt+F4")
         game.wait_until("the game ended by its close box", lambda: game.proc.poll() is not None)
 
-        assert sorted(os.listdir(data)) == sorted([RECORD_FILE, LOG_FILE]), os.listdir(data)
+        assert sorted(os.listdir(data)) == sorted([RECORD_FILE, LOG_FILE, LOCK_FILE]), \
+            os.listdir(data)
         record = open(os.path.join(data, RECORD_FILE), "rb").read().decode("cp932")
         assert "NAME=Installed\r\n" in record, record
         log = real_window.read_log(data)
@@ -127,7 +130,8 @@ def main():
         game.wait_until("the program's folder removed", lambda: not os.path.exists(program))
         assert not os.path.exists(shortcut), os.listdir(start_menu)
         assert registry_value(env, wine_run, "UninstallString") is None
-        assert sorted(os.listdir(data)) == sorted([RECORD_FILE, LOG_FILE]), "the record went"
+        assert sorted(os.listdir(data)) == sorted([RECORD_FILE, LOG_FILE, LOCK_FILE]), \
+            "the record went"
         assert open(os.path.join(data, RECORD_FILE), "rb").read().decode("cp932") == record
         print("installer test passed: installed, played from the Start menu, removed; "
               "the record kept")

@@ -1,4 +1,4 @@
-// bingo-script [--dir DIR] [--seed N] [FILE | -]: the game driven by a script.
+// bingo-script [--dir DIR | --per-user] [--seed N] [FILE | -]: the game driven by a script.
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -12,12 +12,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bingo-script [--dir DIR] [--seed N] [FILE | -]\n"
+    "usage: bingo-script [--dir DIR | --per-user] [--seed N] [FILE | -]\n"
     "Runs the game with its input read from FILE, or from standard input when FILE is\n"
     "- or not given, and prints what a player would see. The record file and the game\n"
-    "log go to DIR (default: the current directory), which must exist. --seed N replaces\n"
-    "the clock's seed, so a script replays the same game. The script's lines are\n"
-    "described in docs/bingo-script.md.\n";
+    "log go to DIR (default: the current directory), which must exist, or with\n"
+    "--per-user where an installed copy keeps them, in the player's data folder.\n"
+    "--seed N replaces the clock's seed, so a script replays the same game. The\n"
+    "script's lines are described in docs/bingo-script.md.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "bingo-script: " << problem << "\n" << kUsage;
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   platform::PrepareProcessForFiles();
   bingoscript::Options options;
   const char* file = nullptr;
+  bool dirGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--dir") {
       if (!hasValue) return Usage("--dir needs a directory");
       options.dir = argv[++i];
+      dirGiven = true;
+    } else if (arg == "--per-user") {
+      options.per_user = true;
     } else if (arg == "--seed") {
       if (!hasValue) return Usage("--seed needs a whole number");
       const char* s = argv[++i];
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
       return Usage("one script at most");
     }
   }
+  if (options.per_user && dirGiven) return Usage("--dir and --per-user exclude each other");
   // Everything is checked before the game starts: a script must not play into a
   // directory that is not there.
   std::error_code ec;

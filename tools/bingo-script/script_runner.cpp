@@ -6,6 +6,7 @@
 
 #include "platform/script/script_front_end.h"
 #include "platform/system/exe_path.h"
+#include "platform/system/files_place.h"
 #include "platform/system/random.h"
 #include "platform/toolkit/application.h"
 #include "ui/body/body.h"
@@ -63,6 +64,7 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   std::string dir = options.dir.empty() ? "." : options.dir;
   if (dir.back() != '/') dir += '/';
   SetExeFullPathOverride(dir + "bingo");
+  SetFilesPlace(options.per_user ? TFilesPlace::PerUser : TFilesPlace::BesideExecutable);
   if (options.seed) FixSeed(*options.seed);
 
   int lineNumber = 0;
@@ -85,6 +87,8 @@ int Run(const Options& options, std::istream& in, std::ostream& out, std::ostrea
   Application().SetFrontEnd(&frontEnd);
   int status = 0;
   try {
+    // As the game starts: the files' folder held, or refused with the error box.
+    Application().Dispatch(OpenFilesDir);
     auto body = ui::CreateMainWindow();
     Application().Run();
     if (Application().Terminated()) {

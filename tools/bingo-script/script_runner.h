@@ -10,6 +10,7 @@ namespace bingoscript {
 
 struct Options {
   std::string dir = ".";              // stands for the executable's directory
+  bool per_user = false;              // the files where an installed copy keeps them instead
   std::optional<std::uint64_t> seed;  // replaces the clock seed
 };
 

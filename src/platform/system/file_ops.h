@@ -16,6 +16,7 @@ enum class FailureKind {
   kPath,       // the path itself: missing, denied, a directory, not a regular file, a link
   kResources,  // the process or system is out of something (descriptors, memory)
   kOther,      // the rest: a full disk, a size limit, an I/O error
+  kNotOwn,     // a folder that must be the player's own and is not
 };
 
 // A failed file operation: the system's error code, and the message to show (the
@@ -72,14 +73,38 @@ class TFile {
   bool Reserve(std::uint64_t length);
   // The advisory lock that copies of the game take on the record: shared to read it,
   // exclusive to change it. Gives false at once when another copy holds it. Released
-  // when the file is closed.
+  // when the file is closed. Only an account that may change the file can hold up its
+  // writers (on POSIX the lock is a file beside it that only they may open; see
+  // file_store.h).
   bool TryLock(bool exclusive);
+  // Where the file lies, for its lock: its folder, held open by the file from now on,
+  // and its name there. The file layer sets it as it opens the record.
+  void SetPlace(Native folder, std::string name);
 
   static constexpr Native kClosed = -1;
 
  private:
   Native native_ = kClosed;
+  Native folder_ = kClosed;
+  std::string name_;
 };
+
+// The folder of the game's files.
+
+// How far the game may trust the folder of its files.
+enum class FolderTrust {
+  kAny,         // a portable copy's own folder, wherever it was put
+  kPlayersOwn,  // an installed copy's per-user folder, which must be the player's alone
+};
+
+// Opens the folder that holds the game's files and holds it for the rest of the run: a
+// file of that folder is then always reached through this handle, so that a folder
+// renamed, or a link or another folder put in its place, after the check is never
+// followed. With kPlayersOwn a folder that is not the player's own is refused (a kNotOwn
+// failure whose message says why): a link, another user's folder, one that others may
+// write, or one below a folder that another user could change (another user's, or one
+// others may write that lacks the sticky bit).
+void HoldFolder(const std::string& folder, FolderTrust trust);
 
 // The record file.
 
@@ -145,7 +170,8 @@ void Keep(const std::string& path);
 
 // Whether something other than a directory is at the path.
 bool Exists(const std::string& path);
-// Removes the file; whether it did.
+// Removes the file when it is a regular file with no other name, as every file of the
+// game's is; whether it did. Anything else at the path is not the game's to remove.
 bool Remove(const std::string& path);
 
 }  // namespace platform::fileops

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,11 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
   void reset(int fd) {
@@ -103,33 +109,66 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path finally names, and what lstat found there (nothing when nothing is
-// there). Links are followed, so that a write replaces the file a link points to and
-// leaves the link a link; but only links of the user's own or the administrator's: a
-// link another user owns could aim the record at any file of the player's, and in a
-// folder others may write anyone can plant one.
-std::string ResolveLinks(std::string path, std::optional<struct stat>& found) {
+// A file's place: the folder it is in, open, and its name there.
+struct Place {
+  Fd dir;
+  std::string name;
+};
+
+// The folder of the game's files, held for the run: its handle, and its path with the
+// trailing separator.
+struct HeldFolder {
+  Fd dir;
+  std::string path;
+};
+
+HeldFolder& Held() {
+  static HeldFolder held;
+  return held;
+}
+
+// Where `path` lies, a relative path taken from the folder `from`. A file of the held
+// folder is reached through its handle, so that whatever now stands at the folder's name
+// does not matter; any other through its folder opened by name.
+Place PlaceOf(const std::string& path, int from = AT_FDCWD) {
+  const std::string directory = DirectoryOf(path);
+  const HeldFolder& held = Held();
+  const bool in_held = held.dir.get() >= 0 && directory == held.path;
+  const int fd = in_held ? ::fcntl(held.dir.get(), F_DUPFD_CLOEXEC, 0) : Retrying([&] {
+    return ::openat(from, directory.empty() ? "." : directory.c_str(),
+                    O_PATH | O_DIRECTORY | O_CLOEXEC);
+  });
+  if (fd < 0) Fail(errno);
+  return Place{Fd(fd), NameOf(path)};
+}
+
+// What the link `place` names, as it is written there.
+std::string LinkTarget(const Place& place, const struct stat& st) {
+  std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
+  ssize_t length = ::readlinkat(place.dir.get(), place.name.c_str(), target.data(), target.size());
+  if (length < 0) Fail(errno);
+  target.resize(static_cast<std::size_t>(length));
+  return target;
+}
+
+// Moves `place` on to the file it finally names, and gives what lstat found there
+// (nothing when nothing is there). Links are followed, so that a write replaces the file
+// a link points to and leaves the link a link; but only links of the user's own or the
+// administrator's: a link another user owns could aim the record at any file of the
+// player's, and in a folder others may write anyone can plant one.
+std::optional<struct stat> ResolveLinks(Place& place) {
   for (int hops = 0; hops < kMaxLinkHops; ++hops) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) {
-        found.reset();
-        return path;
-      }
+    if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return std::nullopt;
       Fail(errno);
     }
-    if (!S_ISLNK(st.st_mode)) {
-      found = st;
-      return path;
-    }
+    if (!S_ISLNK(st.st_mode)) return st;
     if (st.st_uid != ::geteuid() && st.st_uid != 0) {
       Fail(EACCES, "A link another user owns is in its place");
     }
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
-    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) Fail(errno);
-    target.resize(static_cast<std::size_t>(length));
-    path = !target.empty() && target[0] == '/' ? target : DirectoryOf(path) + target;
+    const std::string target = LinkTarget(place, st);
+    place = PlaceOf(target, place.dir.get());
   }
   Fail(ELOOP);
 }
@@ -147,6 +186,7 @@ TFile OpenRegularAt(int dir, const std::string& name, const std::optional<struct
     Fail(errno);
   }
   TFile file(fd);
+  file.SetPlace(::fcntl(dir, F_DUPFD_CLOEXEC, 0), name);
   if (::fstat(fd, &st) != 0) Fail(errno);
   // A file that came since is no link (the open does not follow one); one that took the
   // place of the checked file may be anybody's.
@@ -158,16 +198,6 @@ TFile OpenRegularAt(int dir, const std::string& name, const std::optional<struct
   return file;
 }
 
-// The directory of `path`, for opening its files relative to it.
-int OpenDirectoryOf(const std::string& path) {
-  const std::string directory = DirectoryOf(path);
-  int dir = Retrying([&] {
-    return ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  });
-  if (dir < 0) Fail(errno);
-  return dir;
-}
-
 TFile OpenForUpdateAt(int dir, const std::string& name) {
   int fd = Retrying(
       [&] { return ::openat(dir, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); });
@@ -176,6 +206,7 @@ TFile OpenForUpdateAt(int dir, const std::string& name) {
     Fail(errno);
   }
   TFile file(fd);
+  file.SetPlace(::fcntl(dir, F_DUPFD_CLOEXEC, 0), name);
   struct stat st;
   if (::fstat(fd, &st) != 0) Fail(errno);
   if (!S_ISREG(st.st_mode)) FailNotRegular();
@@ -271,12 +302,21 @@ class TempFile {
   TFile& file() { return file_; }
   int fd() const { return static_cast<int>(file_.NativeHandle()); }
 
-  // Flushes, closes and renames over `name`.
-  void Commit(const std::string& name) {
+  // Flushes, closes and renames over `name`. A first file is put in place only where no
+  // other has come meanwhile (another copy's first write): false then, and nothing changed.
+  bool Commit(const std::string& name, [[maybe_unused]] bool replace) {
     if (::fsync(fd()) != 0) Fail(errno);
     file_.Close();
+#ifdef RENAME_NOREPLACE
+    if (!replace) {
+      if (::renameat2(dir_, name_.c_str(), dir_, name.c_str(), RENAME_NOREPLACE) == 0)
+        return committed_ = true;
+      if (errno == EEXIST) return false;
+      if (errno != EINVAL && errno != ENOSYS) Fail(errno);
+    }
+#endif
     if (::renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0) Fail(errno);
-    committed_ = true;
+    return committed_ = true;
   }
 
  private:
@@ -309,7 +349,75 @@ void SyncDirectory(int dir) {
   ::close(fd);
 }
 
+// Refuses the folder for the reason `why`.
+[[noreturn]] void NotOwn(const std::string& why) {
+  throw EFileOperation(EACCES, FailureKind::kNotOwn, why);
+}
+
+// A name to show for the folder open as `fd`.
+std::string NameOfFolder(int fd) {
+  std::string name(4096, '\0');
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), name.data(), name.size());
+  return length > 0 ? name.substr(0, static_cast<std::size_t>(length)) : "a folder";
+}
+
+// The folder itself, as ssh asks of its folder: the player's, and no other's to write.
+void RequireOwnFolder(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno);
+  if (st.st_uid != ::geteuid()) NotOwn("another user owns it");
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) NotOwn("others may write it");
+}
+
+// Each folder above it, up to the root: one that another user owns, or that others may
+// write without the sticky bit (which keeps them from renaming what is not theirs),
+// could have the player's folder renamed and another put in its place.
+void RequireSteadyParents(int fd) {
+  Fd folder(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  for (int depth = 0; depth < 4096; ++depth) {
+    Fd parent(
+        Retrying([&] { return ::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    if (parent.get() < 0) Fail(errno);
+    struct stat here, above;
+    if (::fstat(folder.get(), &here) != 0 || ::fstat(parent.get(), &above) != 0) Fail(errno);
+    if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) return;  // the root
+    if (above.st_uid != ::geteuid() && above.st_uid != 0)
+      NotOwn("another user owns " + NameOfFolder(parent.get()) + ", above it");
+    if ((above.st_mode & (S_IWGRP | S_IWOTH)) && !(above.st_mode & S_ISVTX))
+      NotOwn("others may write " + NameOfFolder(parent.get()) + ", above it");
+    folder = std::move(parent);
+  }
+  Fail(ELOOP);
+}
+
+// Opens the folder, refusing a link in its place when it must be the player's own.
+Fd OpenFolder(const std::string& folder, FolderTrust trust) {
+  const bool own = trust == FolderTrust::kPlayersOwn;
+  const int flags = O_DIRECTORY | O_CLOEXEC | (own ? O_RDONLY | O_NOFOLLOW : O_PATH);
+  Fd fd(Retrying([&] { return ::open(folder.c_str(), flags); }));
+  if (fd.get() >= 0) return fd;
+  const int error = errno;
+  struct stat st;
+  if (own && ::lstat(folder.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) NotOwn("it is a link");
+    if (!S_ISDIR(st.st_mode)) NotOwn("it is not a folder");
+  }
+  Fail(error);
+}
+
 }  // namespace
+
+void HoldFolder(const std::string& folder, FolderTrust trust) {
+  Fd fd = OpenFolder(folder, trust);
+  if (trust == FolderTrust::kPlayersOwn) {
+    RequireOwnFolder(fd.get());
+    RequireSteadyParents(fd.get());
+  }
+  HeldFolder& held = Held();
+  held.dir = std::move(fd);
+  held.path = folder.ends_with('/') ? folder : folder + "/";
+}
 
 void Refuse(Refusal why) {
   switch (why) {
@@ -328,22 +436,35 @@ void Refuse(Refusal why) {
 void PauseForLock() { store::Pause(); }
 
 TFile::~TFile() {
+  if (folder_ != kClosed) ::close(Descriptor(folder_));
   if (native_ == kClosed) return;
   store::Closing(Descriptor(native_));
   ::close(Descriptor(native_));
 }
 
-TFile::TFile(TFile&& other) noexcept : native_(std::exchange(other.native_, kClosed)) {}
+TFile::TFile(TFile&& other) noexcept
+    : native_(std::exchange(other.native_, kClosed)),
+      folder_(std::exchange(other.folder_, kClosed)),
+      name_(std::move(other.name_)) {}
 
 TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
+    if (folder_ != kClosed) ::close(Descriptor(folder_));
     if (native_ != kClosed) {
       store::Closing(Descriptor(native_));
       ::close(Descriptor(native_));
     }
     native_ = std::exchange(other.native_, kClosed);
+    folder_ = std::exchange(other.folder_, kClosed);
+    name_ = std::move(other.name_);
   }
   return *this;
+}
+
+void TFile::SetPlace(Native folder, std::string name) {
+  if (folder_ != kClosed) ::close(Descriptor(folder_));
+  folder_ = folder;
+  name_ = std::move(name);
 }
 
 std::size_t TFile::Read(char* buffer, std::size_t size) {
@@ -416,7 +537,7 @@ bool TFile::Reserve(std::uint64_t length) {
 
 bool TFile::TryLock(bool exclusive) {
   if (Retrying([&] {
-        return store::Lock(Descriptor(native_), exclusive);
+        return store::Lock(Descriptor(folder_), name_, Descriptor(native_), exclusive);
       }) == 0)
     return true;
   if (errno == EWOULDBLOCK) return false;
@@ -429,12 +550,11 @@ TFile OpenForReading(const std::string& path) {
   store::Refresh(path);
   TFile file;
   for (int attempt = 0;; ++attempt) {
-    std::optional<struct stat> found;
-    const std::string target = ResolveLinks(path, found);
-    Fd dir(OpenDirectoryOf(target));
+    Place place = PlaceOf(path);
+    const std::optional<struct stat> found = ResolveLinks(place);
     struct stat st;
     try {
-      file = OpenRegularAt(dir.get(), NameOf(target), found, st);
+      file = OpenRegularAt(place.dir.get(), place.name, found, st);
       break;
     } catch (const EFileOperation& failure) {
       // Another copy's write put a new file in its place meanwhile: look again.
@@ -447,42 +567,52 @@ TFile OpenForReading(const std::string& path) {
   return file;
 }
 
-TFile OpenForUpdate(const std::string& path) { return OpenForUpdateAt(AT_FDCWD, path); }
+TFile OpenForUpdate(const std::string& path) {
+  const Place place = PlaceOf(path);
+  return OpenForUpdateAt(place.dir.get(), place.name);
+}
 
-void ReplaceContent(const std::string& path, const ContentProducer& produce) {
-  store::Refresh(path);
-  std::string name;
-  Fd dir;
+namespace {
+
+// Opens the file at `path` for its replacement, under its exclusive lock (a closed TFile
+// when there is none yet), with `place` where it finally lies and `st` what it is.
+TFile OpenLockedForReplacing(const std::string& path, Place& place, struct stat& st) {
   TFile old_file;
-  struct stat old_st;
   // The lock is taken on the file the path names; a copy that replaced it meanwhile
   // leaves the lock on a file that is no longer there: then start again on the new one.
   for (int attempt = 0;; ++attempt) {
-    std::optional<struct stat> found;
-    const std::string target = ResolveLinks(path, found);
-    name = NameOf(target);
-    Fd opened(OpenDirectoryOf(target));
+    place = PlaceOf(path);
+    const std::optional<struct stat> found = ResolveLinks(place);
     try {
-      old_file = OpenRegularAt(opened.get(), name, found, old_st);
+      old_file = OpenRegularAt(place.dir.get(), place.name, found, st);
     } catch (const EFileOperation& failure) {
       if (failure.Code != kReplacedCode || attempt == kReplacedAttempts) throw;
       continue;
     }
-    dir.reset(opened.release());
-    if (!old_file.IsOpen()) break;
+    if (!old_file.IsOpen()) return old_file;
     if (!WaitForLock(old_file, true, kWriteLockWait)) Refuse(Refusal::kLocked);
-    if (StillThere(dir.get(), name, old_file)) break;
+    if (StillThere(place.dir.get(), place.name, old_file)) return old_file;
     if (attempt == kReplacedAttempts) Refuse(Refusal::kReplaced);
   }
-  if (old_file.IsOpen() && !MayWrite(dir.get(), name, old_st)) {
+}
+
+// One replacement of the file's content; false when there was no file and another copy
+// made one meanwhile, which is then to be read and changed in its turn.
+bool TryReplaceContent(const std::string& path, const ContentProducer& produce) {
+  Place place;
+  struct stat old_st;
+  TFile old_file = OpenLockedForReplacing(path, place, old_st);
+  const int dir = place.dir.get();
+  const std::string& name = place.name;
+  if (old_file.IsOpen() && !MayWrite(dir, name, old_st)) {
     Fail(EACCES, "The file is read-only");
   }
-  RemoveStaleTemporaries(dir.get(), name);
+  RemoveStaleTemporaries(dir, name);
 
   TempFile temp;
   int error = 0;
   bool in_place = false;
-  if (!temp.Create(dir.get(), name, error)) {
+  if (!temp.Create(dir, name, error)) {
     // A directory the user cannot write, holding a file the user may write: the usual
     // shared install. The file itself is all there is to write to.
     if (!old_file.IsOpen() || (error != EACCES && error != EPERM)) Fail(error);
@@ -493,29 +623,41 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
     in_place = !TakeOwnerAndMode(temp.fd(), old_st);
   }
   if (in_place) {
-    TFile out = OpenForUpdateAt(dir.get(), name);
+    TFile out = OpenForUpdateAt(dir, name);
     RewriteInPlace(old_file, out, produce);
     store::Keep(path);
-    return;
+    return true;
   }
   produce(old_file, [&](std::string_view bytes) { temp.file().Write(bytes); });
-  temp.Commit(name);
-  SyncDirectory(dir.get());
+  if (!temp.Commit(name, old_file.IsOpen())) return false;
+  SyncDirectory(dir);
   // Still under the old file's lock: no other copy reads or writes meanwhile.
   store::Keep(path);
+  return true;
+}
+
+}  // namespace
+
+void ReplaceContent(const std::string& path, const ContentProducer& produce) {
+  store::Refresh(path);
+  for (int attempt = 0; !TryReplaceContent(path, produce); ++attempt) {
+    if (attempt == kReplacedAttempts) Refuse(Refusal::kReplaced);
+  }
 }
 
 namespace {
 
 TFile OpenLog(const std::string& path, LogOpening how, int attempt) {
+  const Place place = PlaceOf(path);
   const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
                     (how == LogOpening::kCreate ? O_CREAT : O_APPEND);
-  int fd = Retrying([&] { return ::open(path.c_str(), flags, 0666); });
+  int fd = Retrying([&] { return ::openat(place.dir.get(), place.name.c_str(), flags, 0666); });
   if (fd < 0) {
     int error = errno;
     struct stat st;
     // O_NOFOLLOW's refusal, and a FIFO nobody reads, say nothing of the cause.
-    if ((error == ELOOP || error == ENXIO) && ::lstat(path.c_str(), &st) == 0) {
+    if ((error == ELOOP || error == ENXIO) &&
+        ::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISLNK(st.st_mode)) Fail(EIO, "A symbolic link is in the file's place");
       if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
     }
@@ -549,15 +691,35 @@ TFile OpenLog(const std::string& path, LogOpening how) {
 
 void Keep(const std::string& path) { store::Keep(path); }
 
+namespace {
+
+// The place of `path`, and what is there, not following a link; nothing when nothing is
+// there or the folder cannot be looked in.
+std::optional<Place> LookAt(const std::string& path, struct stat& st) {
+  try {
+    Place place = PlaceOf(path);
+    if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return std::nullopt;
+    return place;
+  } catch (const EFileOperation&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 bool Exists(const std::string& path) {
   store::Refresh(path);
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return LookAt(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool Remove(const std::string& path) {
   store::Refresh(path);
-  const bool removed = ::unlink(path.c_str()) == 0;
+  struct stat st;
+  const std::optional<Place> place = LookAt(path, st);
+  if (!place || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  const bool removed = ::unlinkat(place->dir.get(), place->name.c_str(), 0) == 0;
   if (removed) store::Keep(path);
   return removed;
 }

@@ -223,7 +223,55 @@ TFile OpenUnlocked(const std::string& path) {
 // handles from reading and writing the bytes they cover, and this one covers none.
 constexpr DWORD kLockOffsetHigh = 0x40000000;
 
+// The writers' own lock, a file beside the record (".Bingo.ini.lock"), made where files
+// can be made there; a closed TFile where they cannot, where a write is done in place
+// under the record's own lock. A write through a new file must let go of the record
+// before ReplaceFileW; this lock it keeps to the end, so that no other copy reads the old
+// record meanwhile and puts back a count without this write's game.
+TFile WritersLock(const std::string& target) {
+  // A read-only record or a folder in its place is not written: no lock is needed.
+  DWORD attributes;
+  if (AttributesOf(target, attributes) &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return TFile();
+  const std::string path = DirectoryOf(target) + "." + NameOf(target) + ".lock";
+  HANDLE handle =
+      ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return TFile();
+  TFile lock(Native(handle));
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return TFile();
+  if (!WaitForLock(lock, true, kWriteLockWait)) Refuse(Refusal::kLocked);
+  return lock;
+}
+
 }  // namespace
+
+namespace {
+
+// The folder of the game's files, held open for the run without leave to delete: while
+// the game runs nobody can rename it, remove it or put a junction in its place, so every
+// path through it names the folder that was opened.
+HANDLE& HeldFolder() {
+  static HANDLE held = INVALID_HANDLE_VALUE;
+  return held;
+}
+
+}  // namespace
+
+// Windows has no other user's folder to fear here: the installed copy's folder lies in the
+// player's own profile, which other users cannot write; only the hold is needed.
+void HoldFolder(const std::string& folder, FolderTrust) {
+  // A handle with read access, so that its sharing counts: one without any is not weighed
+  // against a later open's wish to delete.
+  HANDLE handle = ::CreateFileW(wide::Path(folder).c_str(), FILE_LIST_DIRECTORY,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) FailLast();
+  if (HeldFolder() != INVALID_HANDLE_VALUE) ::CloseHandle(HeldFolder());
+  HeldFolder() = handle;
+}
 
 void Refuse(Refusal why) {
   switch (why) {
@@ -342,6 +390,7 @@ TFile OpenForUpdate(const std::string& path) {
 }
 
 void ReplaceContent(const std::string& path, const ContentProducer& produce) {
+  const TFile writers = WritersLock(ResolveLinks(path));
   std::string target;
   TFile old_file;
   // The lock is taken on the file the path names; a copy that replaced it meanwhile
@@ -415,6 +464,22 @@ bool Exists(const std::string& path) {
   return AttributesOf(path, attributes) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Remove(const std::string& path) { return ::DeleteFileW(wide::Path(path).c_str()) != 0; }
+bool Remove(const std::string& path) {
+  // The file is looked at and removed through one handle, so that what was looked at is
+  // what goes.
+  HANDLE handle = ::CreateFileW(wide::Path(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  TFile file(Native(handle));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info) || info.nNumberOfLinks != 1 ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      ::GetFileType(handle) != FILE_TYPE_DISK)
+    return false;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
 
 }  // namespace platform::fileops

@@ -15,10 +15,12 @@ void Refresh(const std::string& path);
 // After a change to the file is whole (the record replaced, a log line written and the
 // log closed): the change lasts before this returns.
 void Keep(const std::string& path);
-// The advisory lock that copies of the game take on an open file, without waiting: 0
-// when taken, else -1 with errno (EWOULDBLOCK while another copy holds it). A file
-// locked is also brought up to date with what other copies kept.
-int Lock(int fd, bool exclusive);
+// The advisory lock that copies of the game take on the file `name` in the folder `dir`
+// (-1 when unknown), open as `fd`, without waiting: shared to read it, exclusive to change
+// it. 0 when taken, else -1 with errno (EWOULDBLOCK while another copy holds it). Only an
+// account that may change the file can hold up its writers. A file locked is also
+// brought up to date with what other copies kept.
+int Lock(int dir, const std::string& name, int fd, bool exclusive);
 // The descriptor is about to be closed; its lock goes with it.
 void Closing(int fd);
 // Takes room on the disk for `length` more bytes from `offset`, the size unchanged: 0,

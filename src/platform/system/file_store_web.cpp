@@ -65,7 +65,7 @@ void Refresh(const std::string& path) { FailWith(bingo_store_refresh(path.c_str(
 
 void Keep(const std::string& path) { FailWith(bingo_store_keep(path.c_str())); }
 
-int Lock(int fd, bool exclusive) {
+int Lock(int /*dir*/, const std::string& /*name*/, int fd, bool exclusive) {
   char* reason = nullptr;
   const int taken = bingo_store_lock(fd, exclusive ? 1 : 0, &reason);
   FailWith(reason);

@@ -17,7 +17,7 @@ enum class TFilesPlace {
 };
 
 // Chosen once by the program entry, before the main window; beside the executable
-// until then.
+// until then. The files are kept until OpenFilesDir refuses their folder.
 void SetFilesPlace(TFilesPlace place);
 TFilesPlace FilesPlace();
 
@@ -25,9 +25,16 @@ TFilesPlace FilesPlace();
 // when the user's data folder cannot be found.
 std::string FilesDir();
 
-// Creates the per-user folder and whichever of its parents are missing, readable by the
-// user alone; nothing beside the executable. Throws EInOutError naming the folder and
-// the reason when one cannot be made.
-void MakeFilesDir();
+// Opens the folder of the files for the run and holds it, so that the record and the log
+// are always written in the folder that was checked (platform::fileops::HoldFolder). For an
+// installed copy the per-user folder and whichever of its parents are missing are made
+// first, readable by the user alone, and the folder must be the player's own. Throws
+// EInOutError naming the folder and the reason when it cannot be used: the game then keeps
+// no files this run (FilesKept() is false), which that one error box says.
+void OpenFilesDir();
+
+// Whether the game keeps its record and log this run: false once OpenFilesDir refused
+// their folder. Without OpenFilesDir (a tool, a test) the folder is used by its name.
+bool FilesKept();
 
 }  // namespace platform

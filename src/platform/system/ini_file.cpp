@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -517,6 +518,31 @@ bool ParseDecimal(std::string_view text, std::int32_t& out) {
   return true;
 }
 
+// The value to store, in the file's bytes, from the old file (a closed TFile when there is
+// none yet).
+using ValueOf = std::function<std::string(fileops::TFile& old_file)>;
+
+// Replaces the entry's value in the file at `path` by what `value_of` gives, read under
+// the write's lock.
+void EditEntry(const std::string& path, const std::string& section, const std::string& key,
+               const ValueOf& value_of) {
+  const std::string section_bytes = NameBytes(section);
+  const std::string key_bytes = NameBytes(key);
+  try {
+    fileops::ReplaceContent(path, [&](fileops::TFile& old_file, const fileops::ContentSink& out) {
+      const std::string value_bytes = value_of(old_file);
+      if (old_file.IsOpen()) old_file.Seek(0);
+      WriteEdited(old_file, out, section_bytes, key_bytes, value_bytes);
+    });
+  } catch (const fileops::EFileOperation& failure) {
+    throw EIniFileException("Could not write to " + path + ": " + failure.what());
+  } catch (const std::bad_alloc&) {
+    // The rewrite in place holds the new content whole before it changes a byte: the
+    // file is as it was.
+    throw EIniFileException("Could not write to " + path + ": " + kOutOfMemory);
+  }
+}
+
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
@@ -542,20 +568,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  const std::string section_bytes = NameBytes(section);
-  const std::string key_bytes = NameBytes(key);
   const std::string value_bytes = StoredValue(value);
-  try {
-    fileops::ReplaceContent(path_, [&](fileops::TFile& old_file, const fileops::ContentSink& out) {
-      WriteEdited(old_file, out, section_bytes, key_bytes, value_bytes);
-    });
-  } catch (const fileops::EFileOperation& failure) {
-    throw EIniFileException("Could not write to " + path_ + ": " + failure.what());
-  } catch (const std::bad_alloc&) {
-    // The rewrite in place holds the new content whole before it changes a byte: the
-    // file is as it was.
-    throw EIniFileException("Could not write to " + path_ + ": " + kOutOfMemory);
-  }
+  EditEntry(path_, section, key, [&](fileops::TFile&) { return value_bytes; });
 }
 
 std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -567,6 +581,24 @@ std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string
 void TIniFile::WriteInteger(const std::string& section, const std::string& key,
                             std::int32_t value) {
   WriteString(section, key, std::to_string(value));
+}
+
+std::int32_t TIniFile::UpdateInteger(const std::string& section, const std::string& key,
+                                     std::int32_t def,
+                                     const std::function<std::int32_t(std::int32_t)>& change) {
+  const std::string section_bytes = NameBytes(section);
+  const std::string key_bytes = NameBytes(key);
+  std::int32_t written = def;
+  // Read from the old file the write holds locked: no other copy's write comes between.
+  EditEntry(path_, section, key, [&](fileops::TFile& old_file) {
+    std::int32_t stored = def;
+    std::optional<std::string> raw;
+    if (old_file.IsOpen()) raw = LookUp(old_file, section_bytes, key_bytes);
+    if (raw && !ParseInteger(cp932::ToUtf8(*raw), stored)) stored = def;
+    written = change(stored);
+    return std::to_string(written);
+  });
+  return written;
 }
 
 bool TIniFile::ParseInteger(const std::string& text, std::int32_t& out) {

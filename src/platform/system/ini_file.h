@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -19,6 +20,11 @@ class TIniFile {
   std::int32_t ReadInteger(const std::string& section, const std::string& key,
                            std::int32_t def) const;
   void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
+  // Changes the integer at the key in one step under the file's lock: the stored value
+  // (`def` when there is none, or no integer) is read, changed and written, so that copies
+  // changing it at once lose none of their changes. Gives the value written.
+  std::int32_t UpdateInteger(const std::string& section, const std::string& key, std::int32_t def,
+                             const std::function<std::int32_t(std::int32_t)>& change);
 
   // The integer forms a stored value may take; nothing for any other text.
   static bool ParseInteger(const std::string& text, std::int32_t& out);

@@ -16,7 +16,19 @@ constexpr int kLogLost = 2;
 
 }  // namespace
 
-void TTextFile::Assign(const std::string& path) { path_ = path; }
+void TTextFile::Assign(const std::string& path) {
+  path_ = path;
+  none_ = false;
+  lost_ = false;
+}
+
+void TTextFile::AssignNone() {
+  path_.clear();
+  none_ = true;
+  file_ = fileops::TFile();
+  own_.reset();
+  lost_ = true;
+}
 
 void TTextFile::Fail(int code, const std::string& reason, const char* what) const {
   throw EInOutError(
@@ -40,8 +52,10 @@ void TTextFile::OpenWith(fileops::LogOpening how, const char* what) {
 }
 
 void TTextFile::Rewrite() {
+  if (none_) return;
   own_.reset();
   lost_ = false;
+  fileops::Remove(path_);
   OpenWith(fileops::LogOpening::kCreate, "cannot create");
   own_ = file_.Identity();
 }

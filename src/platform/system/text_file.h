@@ -20,12 +20,15 @@ class TTextFile {
   TTextFile& operator=(const TTextFile&) = delete;
 
   void Assign(const std::string& path);
+  // Bound to no file, for a run that keeps no files: every operation does nothing.
+  void AssignNone();
   const std::string& Path() const { return path_; }
   bool IsOpen() const { return file_.IsOpen(); }
 
   // Both open only a regular file with no other name: a link, a hard link, a FIFO or a
   // device in its place raises the I/O error, and nothing is written through it.
-  // Creates the file, or empties the one there, and opens it for writing.
+  // Begins the file afresh and opens it for writing: the regular file there goes first
+  // (a writer that still has it open finds it gone), or, where it cannot go, is emptied.
   void Rewrite();
   // Opens an existing file for writing at its end. When the file that Rewrite made is
   // gone, or another file stands in its place (another copy's game start, a deletion by
@@ -48,6 +51,7 @@ class TTextFile {
   void Lose();
 
   std::string path_;
+  bool none_ = false;
   fileops::TFile file_;
   // The file Rewrite made, and its size after this program's writes.
   std::optional<fileops::FileIdentity> own_;
@@ -56,7 +60,8 @@ class TTextFile {
 
 // Whether anything but a directory is at the path (a link counts as itself).
 bool FileExists(const std::string& path);
-// Deletes a file (a link, not what it points to); returns whether it did.
+// Deletes a regular file with no other name (nothing else: not a link, nor what it points
+// to); returns whether it did.
 bool DeleteFile(const std::string& path);
 
 }  // namespace platform

@@ -10,8 +10,7 @@ std::string UserDataDir();
 
 // Creates `path` and each missing folder above it, readable by the user alone; a folder
 // that exists already is left as it is. Throws EInOutError naming the folder that could
-// not be made and the reason, and when `path` itself is not the user's own: a link,
-// another user's folder, or one that others may write.
+// not be made and the reason. Whose folder it is, HoldFolder checks.
 void MakeUserDirs(const std::string& path);
 
 }  // namespace platform

@@ -34,27 +34,6 @@ std::string HomeDir() {
                                " for the game's files: " + std::strerror(error));
 }
 
-// The folder that holds the record and the log must be the user's alone, as ssh asks of
-// its folder: another user's folder (planted where the user's would be made, or a link
-// to one) or one that others may write would let them read and replace both files.
-void RequireOwnFolder(const std::string& folder) {
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) CannotMake(folder, errno);
-  const char* why = nullptr;
-  if (S_ISLNK(st.st_mode))
-    why = "it is a link";
-  else if (!S_ISDIR(st.st_mode))
-    why = "it is not a folder";
-  else if (st.st_uid != ::geteuid())
-    why = "another user owns it";
-  else if (st.st_mode & (S_IWGRP | S_IWOTH))
-    why = "others may write it";
-  if (why) {
-    throw EInOutError(
-        EACCES, "The folder " + folder + " for the game's files is not the player's own: " + why);
-  }
-}
-
 }  // namespace
 
 std::string UserDataDir() {
@@ -75,7 +54,7 @@ void MakeUserDirs(const std::string& path) {
       if (::stat(folder.c_str(), &st) != 0) CannotMake(folder, errno);
       if (!S_ISDIR(st.st_mode)) CannotMake(folder, ENOTDIR);
     }
-    if (end == std::string::npos) return RequireOwnFolder(folder);
+    if (end == std::string::npos) return;
   }
 }
 

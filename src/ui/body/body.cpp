@@ -156,14 +156,11 @@ TfrmBody::~TfrmBody() {
 // shown. An error from the record file ends it where it happens; the window still shows.
 void TfrmBody::FormCreate() {
   PrepareFields();
-  TIniFile ini(AppDir + files::kRecordFileName);
-  const std::string stored =
-      ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName);
+  const std::string stored = Record.ReadName();
   // The name is kept exactly as entered; the file holds it trimmed.
   PlayerName = AskName(stored);
-  if (Trim(PlayerName) != Trim(stored))
-    ini.WriteString(files::kSectionMain, files::kKeyName, Trim(PlayerName));
-  ShowStartingRecord(ini);
+  if (Trim(PlayerName) != Trim(stored)) Record.WriteName(Trim(PlayerName));
+  ShowStartingRecord();
 }
 
 void TfrmBody::PrepareFields() {
@@ -175,10 +172,17 @@ void TfrmBody::PrepareFields() {
   // The run's one seeding: every later draw follows from it.
   Randomize();
   // The folder of the record and the log: the program's own, or the player's data
-  // folder for an installed copy.
-  AppDir = FilesDir();
-  // Bound, not opened: the log is written only once a game starts.
-  LogFile.Assign(AppDir + files::kLogFileName);
+  // folder for an installed copy. A folder refused at start (its error box said so) keeps
+  // neither: the game plays on with a record of the run's own and no log.
+  if (FilesKept()) {
+    AppDir = FilesDir();
+    Record = files::TRecordFile(AppDir + files::kRecordFileName);
+    // Bound, not opened: the log is written only once a game starts.
+    LogFile.Assign(AppDir + files::kLogFileName);
+  } else {
+    Record = files::TRecordFile(std::nullopt);
+    LogFile.AssignNone();
+  }
   // A log that another copy's game start (or a hand) took away in the middle of a game
   // is reported once; the game goes on, unlogged, and the next start begins a new log.
   LogFile.OnLost = [](const std::exception& e) { Application().ShowException(e); };
@@ -199,8 +203,8 @@ std::string TfrmBody::AskName(const std::string& offered) {
 }
 
 // The window opens on the first mode, so its record is the one shown.
-void TfrmBody::ShowStartingRecord(const TIniFile& ini) {
-  const files::TRecord record = files::ReadRecord(ini, 0);
+void TfrmBody::ShowStartingRecord() {
+  const files::TRecord record = Record.Read(0);
   lblYourName.SetCaption(PlayerName + "さん");
   lblPCName.SetCaption("短絡的思考知能");
   lblMode.SetCaption(opponent::kModes[0].heading);
@@ -217,9 +221,8 @@ void TfrmBody::ShowCounter(int outcome, int count) {
 }
 
 void TfrmBody::rdgModeClick() {
-  TIniFile ini(AppDir + files::kRecordFileName);
   const int mode = rdgMode.ItemIndex();
-  const files::TRecord record = files::ReadRecord(ini, mode);
+  const files::TRecord record = Record.Read(mode);
   if (const opponent::ThinkingMode* row = opponent::FindMode(mode))
     lblMode.SetCaption(row->heading);
   ShowRecord(record);

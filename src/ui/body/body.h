@@ -59,6 +59,8 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   bool Started = false;
   bool Finished = false;
   platform::TTextFile LogFile;
+  // The record: the file in AppDir, or the run's own when the game keeps no files.
+  files::TRecordFile Record{std::nullopt};
   std::string AppDir;
   std::string PlayerName;
   std::string PCCardCode;
@@ -138,10 +140,12 @@ class TfrmBody : public platform::TForm, public opponent::TOpponent {
   void EndTest();
   void PrepareFields();
   std::string AskName(const std::string& offered);
-  void ShowStartingRecord(const platform::TIniFile& ini);
+  void ShowStartingRecord();
   void ShowRecord(const files::TRecord& record);
   // The counter of outcome row `outcome`.
   void ShowCounter(int outcome, int count);
+  // Counts the finished game in the record and shows the count written.
+  void CountResult(int outcome);
   // Where FormIdle last put the focus, so it moves the focus only when the game moves
   // on, never while the player chooses a mode or walks the buttons.
   platform::TControl* next_step_ = nullptr;

@@ -1,8 +1,6 @@
 #include "ui/sub/sub.h"
 
 #include "files/record_file.h"
-#include "platform/system/files_place.h"
-#include "platform/system/ini_file.h"
 
 namespace ui {
 
@@ -69,8 +67,7 @@ void TfrmSub::edtNameKeyDown(unsigned short& key, TShiftState /*shift*/) {
 void TfrmSub::FormCloseQuery(bool& /*canClose*/) {
   if (Confirmed) return;
   // Not confirmed: the typed name is dropped and the stored one stands again.
-  TIniFile ini(FilesDir() + files::kRecordFileName);
-  edtName.SetText(ini.ReadString(files::kSectionMain, files::kKeyName, files::kDefaultName));
+  edtName.SetText(files::TRecordFile(files::RecordPath()).ReadName());
 }
 
 void TfrmSub::SetLayout(TSubLayout layout) {

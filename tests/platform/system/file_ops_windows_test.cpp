@@ -9,6 +9,7 @@
 
 #include "platform/system/cp932.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_ops.h"
 #include "platform/system/ini_file.h"
 #include "platform/system/text_file.h"
 #include "support/temp_dir.h"
@@ -70,8 +71,10 @@ TEST(FileOpsWindows, RecordInAJapaneseFolderIsWrittenReadAndReplacedWhole) {
       "[MAIN]\r\nNAME=" + *platform::cp932::FromUtf8("テスト太郎") + "\r\n[MODE0]\r\nWIN=4\r\n");
   EXPECT_EQ(ini.ReadString("MAIN", "NAME", "名無し"), "テスト太郎");
   EXPECT_EQ(ini.ReadInteger("mode0", "win", 0), 4);
-  // The temporary files went into place: nothing but the record is left.
-  EXPECT_EQ(EntriesIn(folder), 1u);
+  // The temporary files went into place: nothing but the record is left, and the lock
+  // file that writers take turns on.
+  EXPECT_EQ(EntriesIn(folder), 2u);
+  EXPECT_TRUE(fs::exists(Native(folder + "\\.Bingo.ini.lock")));
 }
 
 TEST(FileOpsWindows, ReadOnlyRecordRaisesTheWriteErrorAndStaysAsItWas) {
@@ -135,6 +138,23 @@ TEST(FileOpsWindows, LogFailuresRaiseWithTheFileName) {
   message = MessageOf<EInOutError>([&] { log.Rewrite(); });
   EXPECT_NE(message.find("cannot create"), std::string::npos) << message;
   EXPECT_FALSE(platform::FileExists(dir.File("bingo.log")));
+}
+
+// The folder of the files is held for the run: while the game runs nobody can rename or
+// remove it, so no other folder or junction can take its place, and the game's files go
+// to the folder it opened.
+TEST(FileOpsWindows, TheHeldFolderCannotBeRenamedWhileTheGameRuns) {
+  TempDir dir;
+  const std::string folder = JapaneseFolder(dir);
+  platform::fileops::HoldFolder(folder, platform::fileops::FolderTrust::kAny);
+  std::error_code renamed;
+  fs::rename(Native(folder), Native(dir.File("moved")), renamed);
+  EXPECT_TRUE(renamed) << "the held folder was renamed";
+  TIniFile(folder + "\\Bingo.ini").WriteInteger("MODE0", "WIN", 1);
+  EXPECT_EQ(Bytes(folder + "\\Bingo.ini"), "[MODE0]\r\nWIN=1\r\n");
+  // Held elsewhere, it can go with the test's folder.
+  platform::fileops::HoldFolder(fs::temp_directory_path().string(),
+                                platform::fileops::FolderTrust::kAny);
 }
 
 }  // namespace

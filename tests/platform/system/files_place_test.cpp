@@ -26,6 +26,8 @@ using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 const std::string kFolder = std::string("/") + platform::kAppId + "/";
+// How the error box of a folder that cannot be used ends.
+const std::string kWithoutFiles = ". The game plays on without its record and log.";
 
 // Sets or unsets one environment variable for the life of the object.
 class EnvVar {
@@ -91,12 +93,16 @@ TEST_F(FilesPlace, PerUserFolderFollowsTheBaseDirectoryRules) {
 }
 
 TEST_F(FilesPlace, PortableCopyKeepsItsFilesBesideTheExecutableWhateverTheEnvironment) {
-  EnvVar data("XDG_DATA_HOME", "/data/x");
-  platform::SetExeFullPathOverride("/opt/games/bingo/bingo");
+  TempDir dir;
+  EnvVar data("XDG_DATA_HOME", dir.File("data").c_str());
+  platform::SetExeFullPathOverride(dir.File("bingo"));
   EXPECT_EQ(platform::FilesPlace(), TFilesPlace::BesideExecutable);
-  EXPECT_EQ(platform::FilesDir(), "/opt/games/bingo/");
-  platform::MakeFilesDir();  // makes nothing: there is nothing to make
-  EXPECT_FALSE(fs::exists("/data/x"));
+  EXPECT_EQ(platform::FilesDir(), dir.Path() + "/");
+  // Holds its folder, whoever may write it, and makes nothing.
+  ::chmod(dir.Path().c_str(), 0777);
+  platform::OpenFilesDir();
+  EXPECT_TRUE(platform::FilesKept());
+  EXPECT_FALSE(fs::exists(dir.File("data")));
 }
 
 TEST_F(FilesPlace, MakesTheMissingFoldersForTheUserAloneAndLeavesExistingOnes) {
@@ -107,8 +113,8 @@ TEST_F(FilesPlace, MakesTheMissingFoldersForTheUserAloneAndLeavesExistingOnes) {
   EnvVar xdg("XDG_DATA_HOME", data.c_str());
   platform::SetFilesPlace(TFilesPlace::PerUser);
 
-  platform::MakeFilesDir();
-  platform::MakeFilesDir();  // a second start finds them made
+  platform::OpenFilesDir();
+  platform::OpenFilesDir();  // a second start finds them made
   for (const std::string& made : {dir.File("home/.local"), data, data + kFolder}) {
     struct stat st {};
     ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
@@ -120,10 +126,10 @@ TEST_F(FilesPlace, MakesTheMissingFoldersForTheUserAloneAndLeavesExistingOnes) {
   EXPECT_EQ(home.st_mode & 0777, 0751u);
 }
 
-// Runs MakeFilesDir and returns the error it raised; fails the test if it raised none.
+// Runs OpenFilesDir and returns the error it raised; fails the test if it raised none.
 EInOutError MakeError() {
   try {
-    platform::MakeFilesDir();
+    platform::OpenFilesDir();
   } catch (const EInOutError& e) {
     return e;
   }
@@ -139,8 +145,9 @@ TEST_F(FilesPlace, AFileInTheWayIsAClearErrorNamingTheFolder) {
   const EInOutError e = MakeError();
   EXPECT_EQ(e.ErrorCode, ENOTDIR);
   EXPECT_STREQ(e.what(), ("Could not create the folder " + dir.File("share") +
-                          " for the game's files: Not a directory")
+                          " for the game's files: Not a directory" + kWithoutFiles)
                              .c_str());
+  EXPECT_FALSE(platform::FilesKept());
 }
 
 // A data folder the player may not write: run as an unprivileged user (root writes
@@ -164,7 +171,7 @@ TEST_F(FilesPlace, AFolderThePlayerMayNotWriteIsAClearError) {
       ::_exit(3);
     std::string line;
     try {
-      platform::MakeFilesDir();
+      platform::OpenFilesDir();
       line = "none";
     } catch (const EInOutError& e) {
       line = std::to_string(e.ErrorCode) + " " + e.what();
@@ -181,13 +188,23 @@ TEST_F(FilesPlace, AFolderThePlayerMayNotWriteIsAClearError) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not drop privileges";
   EXPECT_EQ(got, std::to_string(EACCES) + " Could not create the folder " + locked +
-                     "/share for the game's files: Permission denied");
+                     "/share for the game's files: Permission denied" + kWithoutFiles);
   EXPECT_FALSE(fs::exists(locked + "/share"));
+}
+
+// The player's folder `f`, in a data folder of the mode `above`.
+void PlantBelow(const std::string& f, mode_t above) {
+  fs::create_directory(f);
+  ::chmod(f.c_str(), 0700);
+  ::chmod(fs::path(f).parent_path().c_str(), above);
 }
 
 // Another user's folder where the player's would be made (planted in a shared data
 // folder, or a link to one), or one that others may write: both files would be theirs to
-// read and replace. Refused, naming the folder; the player's own keeps working.
+// read and replace. So is one below a folder another user could change: they could
+// rename the player's folder and put theirs in its place. Refused, naming the folder; the
+// player's own keeps working, also below a folder others may write that has the sticky
+// bit, which keeps them from renaming what is not theirs.
 TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
   TempDir dir;
   const std::string data = dir.File("share");
@@ -197,8 +214,9 @@ TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
   struct Case {
     const char* what;
     void (*plant)(const std::string& folder, const std::string& elsewhere);
-    const char* why;  // empty: accepted
+    std::string why;  // empty: accepted
   };
+
   const Case cases[] = {
       {"the player's own",
        [](const std::string& f, const std::string&) { fs::create_directory(f); }, ""},
@@ -228,24 +246,41 @@ TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
          ASSERT_EQ(::chown(f.c_str(), ::geteuid() + 4242, ::getegid()), 0);
        },
        "another user owns it"},
+      {"below a folder others may write",
+       [](const std::string& f, const std::string&) { PlantBelow(f, 0777); },
+       "others may write " + data + ", above it"},
+      {"below a folder a group may write",
+       [](const std::string& f, const std::string&) { PlantBelow(f, 0775); },
+       "others may write " + data + ", above it"},
+      {"below a folder others may write, with the sticky bit",
+       [](const std::string& f, const std::string&) { PlantBelow(f, 01777); }, ""},
+      {"below another user's folder",
+       [](const std::string& f, const std::string&) {
+         PlantBelow(f, 0755);
+         ASSERT_EQ(::chown(fs::path(f).parent_path().c_str(), ::geteuid() + 4242, ::getegid()), 0);
+       },
+       "another user owns " + data + ", above it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (std::string(c.why) == "another user owns it" && ::geteuid() != 0) {
+    if (c.why.starts_with("another user owns") && ::geteuid() != 0) {
       std::cout << "not run: giving a folder to another user needs root\n";
       continue;
     }
     fs::remove_all(data);
     fs::create_directory(data);
     c.plant(folder, dir.File("elsewhere"));
-    if (std::string(c.why).empty()) {
-      EXPECT_NO_THROW(platform::MakeFilesDir());
+    platform::SetFilesPlace(TFilesPlace::PerUser);
+    if (c.why.empty()) {
+      EXPECT_NO_THROW(platform::OpenFilesDir());
     } else {
       const EInOutError e = MakeError();
       EXPECT_EQ(e.ErrorCode, EACCES);
       EXPECT_EQ(std::string(e.what()),
-                "The folder " + folder + " for the game's files is not the player's own: " + c.why);
+                "The folder " + folder + " for the game's files is not the player's own: " + c.why +
+                    kWithoutFiles);
     }
+    EXPECT_EQ(platform::FilesKept(), c.why.empty());
     fs::remove_all(dir.File("elsewhere"));
   }
 }

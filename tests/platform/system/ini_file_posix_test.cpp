@@ -62,7 +62,9 @@ TEST(IniFile, WritesThroughSymbolicLinks) {
   EXPECT_EQ(ReadBytes(dir.File("data/real.ini")), "[MAIN]\r\nNAME=x\r\n[MODE0]\r\nWIN=1\r\n");
   EXPECT_EQ(ReadBytes(dir.File("data/new.ini")), "[MODE0]\r\nWIN=2\r\n");
   EXPECT_EQ(fs::status(dir.File("data/real.ini")).permissions() & fs::perms::all, fs::perms(0640));
-  EXPECT_EQ(Listing(dir.File("data")), (std::set<std::string>{"real.ini", "new.ini"}));
+  // The record's lock is kept beside the file that was there to lock.
+  EXPECT_EQ(Listing(dir.File("data")),
+            (std::set<std::string>{"real.ini", ".real.ini.lock", "new.ini"}));
 }
 
 TEST(IniFile, NewFileTakesTheUsualPermissionsAndAnOldFileKeepsItsOwn) {
@@ -176,7 +178,7 @@ TEST(IniFile, TwoCopiesChangingDifferentEntriesAtOnceBothStand) {
   ASSERT_EQ(opened, 3) << "the two writes never had the record open together";
   EXPECT_EQ(failures, "");
   EXPECT_EQ(ReadBytes(path), "[MAIN]\r\nNAME=Taro\r\n[MODE0]\r\nWIN=3\r\n[MODE1]\r\nLOSE=1\r\n");
-  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"Bingo.ini"});
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"Bingo.ini", ".Bingo.ini.lock"}));
 }
 
 using testsupport::FileSizeLimit;
@@ -193,7 +195,7 @@ TEST(IniFile, FailedWriteLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(message, "Could not write to " + path + ": File too large");
   EXPECT_EQ(ReadBytes(path), old);
-  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"Bingo.ini"});
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"Bingo.ini", ".Bingo.ini.lock"}));
 }
 
 }  // namespace

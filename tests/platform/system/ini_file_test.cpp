@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/errors.h"
@@ -49,6 +51,12 @@ std::set<std::string> Listing(const std::string& directory) {
   for (const auto& entry : fs::directory_iterator(directory)) {
     names.insert(entry.path().filename().string());
   }
+  return names;
+}
+
+// The files in the folder but the record's lock file, which a system may keep beside it.
+std::set<std::string> WithoutLockFile(std::set<std::string> names) {
+  names.erase(".Bingo.ini.lock");
   return names;
 }
 
@@ -183,6 +191,37 @@ TEST(IniFile, LongValuesAreCutAt2047BytesBetweenCharacters) {
   EXPECT_EQ(ini.ReadString("S", "E", ""), std::string(2045, 'e') + "あ");
 }
 
+// Copies counting at once, each through a file of its own (threads here, processes in
+// play): each change is read, made and written in one step under the record's lock, so
+// none is lost, whoever made the record first.
+TEST(IniFile, CountsChangedAtOnceAreAllKept) {
+  TempDir dir;
+  const std::string path = dir.File("Bingo.ini");
+  constexpr int kCopies = 8, kEach = 25;
+  const auto one_more = [](std::int32_t n) { return n + 1; };
+  std::atomic<int> failed = 0;
+  std::vector<std::thread> copies;
+  for (int c = 0; c < kCopies; ++c) {
+    copies.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        try {
+          TIniFile(path).UpdateInteger("MODE0", "WIN", 0, one_more);
+        } catch (const platform::EIniFileException&) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (std::thread& copy : copies) copy.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(TIniFile(path).ReadInteger("MODE0", "WIN", 0), kCopies * kEach);
+
+  TIniFile ini(path);
+  ini.WriteString("MODE0", "LOSE", "x");  // no integer: counted from the default
+  EXPECT_EQ(ini.UpdateInteger("MODE0", "LOSE", 0, one_more), 1);
+  EXPECT_EQ(ini.ReadInteger("MODE0", "LOSE", 0), 1);
+}
+
 TEST(IniFile, NewFileHoldsExactlyWhatWasWritten) {
   TempDir dir;
   TIniFile ini(dir.File("Bingo.ini"));
@@ -193,7 +232,7 @@ TEST(IniFile, NewFileHoldsExactlyWhatWasWritten) {
             "[MAIN]\r\nNAME=\x96\xBC\x96\xB3\x82\xB5\r\n[MODE0]\r\nLOSE=2\r\nWIN=1\r\n");
   EXPECT_EQ(ini.ReadString("MAIN", "NAME", ""), "名無し");
   EXPECT_EQ(ini.ReadInteger("MODE0", "WIN", 0), 1);
-  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"Bingo.ini"});
+  EXPECT_EQ(WithoutLockFile(Listing(dir.Path())), std::set<std::string>{"Bingo.ini"});
 }
 
 TEST(IniFile, WritePlacesEntries) {
@@ -394,7 +433,7 @@ TEST(IniFile, WriteRemovesStaleTemporaryFiles) {
   TIniFile(dir.File("Bingo.ini")).WriteInteger("S", "K", 1);
   std::set<std::string> expected = kept;
   expected.insert("Bingo.ini");
-  EXPECT_EQ(Listing(dir.Path()), expected);
+  EXPECT_EQ(WithoutLockFile(Listing(dir.Path())), expected);
 }
 
 }  // namespace
