@@ -26,6 +26,17 @@ const FLAGS = [
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
 
+// Watches a page (of either driver: both name the events alike) for its errors and
+// console errors, which a test then expects to be none.
+function problemWatcher(problems) {
+  return (page) => {
+    page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+    page.on("console", (m) => {
+      if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    });
+  };
+}
+
 // A browser with a profile of its own (its storage is the site's record and log), and
 // the site served. `close()` ends both and removes the profile.
 // `device` replaces the desktop's viewport (a phone's size, touch).
@@ -39,12 +50,7 @@ export async function openBrowser(siteDir, { profile, device } = {}) {
   });
   const { server, address } = await serve(siteDir, 0);
   const problems = [];
-  const watch = (page) => {
-    page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-    page.on("console", (m) => {
-      if (m.type() === "error") problems.push(`console error: ${m.text()}`);
-    });
-  };
+  const watch = problemWatcher(problems);
   context.on("page", watch);
   context.pages().forEach(watch);
   return {
@@ -170,12 +176,7 @@ const firefox = {
     });
     const { server, address } = await serve(siteDir, 0);
     const problems = [];
-    const watch = (page) => {
-      page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-      page.on("console", (m) => {
-        if (m.type() === "error") problems.push(`console error: ${m.text()}`);
-      });
-    };
+    const watch = problemWatcher(problems);
     driver.on("targetcreated", async (target) => {
       const page = await target.page();
       if (page) watch(page);
