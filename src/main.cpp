@@ -1,11 +1,11 @@
 // Program entry: the Qt window system under our own forms.
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_command_line.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/qt/qt_look.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   }
   args.push_back(nullptr);
   int qtArgc = static_cast<int>(args.size()) - 1;
-  QApplication app(qtArgc, args.data());
+  platform::qt::TQtApplication app(qtArgc, args.data());
   // Qt has taken its own options out; what is left is an option Qt would have taken on
   // another platform (-display on Wayland), which this one does not know.
   if (qtArgc > 1) {

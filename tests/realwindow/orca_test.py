@@ -5,8 +5,9 @@ speech-dispatcher and espeak-ng into libao's null output. What Orca says is read
 debug log (its "SPEECH OUTPUT" lines) and checked against the game's log: every PC call
 heard in order with its place on the card, the deciding one included; the player's own
 placements and calls confirmed; the line count heard when it grows; the result once; no
-covered number ever spoken; and, reviewing the window after the game, the letters
-B I N G O that show, and no more.
+covered number ever spoken; Orca's own Where Am I key, answered late by an Orca held
+still a moment as on a loaded machine, never acting in the game; and, reviewing the
+window after the game, the letters B I N G O that show, and no more.
 
 usage: dbus-run-session -- orca_test.py BINGO_EXECUTABLE [KEEP_FOLDER]
 With KEEP_FOLDER, Orca's log and the game's files stay there for a look by hand.
@@ -14,6 +15,7 @@ With KEEP_FOLDER, Orca's log and the game's files stay there for a look by hand.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -187,6 +189,19 @@ def main():
         # call is the result notice.
         game.wait_until("the questions closing", lambda: not game.dialog_open())
         mark_play = len(orca.speech())
+        # A loaded machine: Orca is held still while its Where Am I key (keypad Enter)
+        # comes, and answers late. It keeps the key; on the card the game would call the
+        # cell under the cursor with it.
+        os.kill(orca.proc.pid, signal.SIGSTOP)
+        display.xdo("key", "KP_Enter")
+        time.sleep(1.0)
+        os.kill(orca.proc.pid, signal.SIGCONT)
+        orca.quiet()
+        where_am_i = orca.speech()[mark_play:]
+        assert where_am_i, "Orca said nothing for its Where Am I key"
+        assert not [line for line in read_log(game_dir) if line.startswith("You:")], \
+            ("Orca's own key made a call", read_log(game_dir), where_am_i)
+        mark_play = len(orca.speech())
         key("Up", "Up", "Up", "Up", "Home")
         assert walk_card(key, stop=game.dialog_open), "no result notice"
         mark_notice = len(orca.speech())
@@ -254,6 +269,7 @@ def main():
         assert bystander.poll() is None, "the test's Orca ended another process named orca"
         print(f"Orca test passed: {len(expected)} calls heard in order; "
               f"{len(counts)} line counts; result {outcome}; {len(letters)} letters on review; "
+              f"Where Am I kept by a late Orca ({where_am_i[-1]!r}); "
               "another process named orca left alone")
     finally:
         if game is not None:
