@@ -113,7 +113,7 @@ class QtDriver : public Driver {
       for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y) & 0xFFFFFFu];
     return MostUsedFirst(count);
   }
-  // The box the front end shows itself: Qt's modal message box in front.
+  // The box the front end shows itself: Qt's message box on screen.
   void CloseErrorBox(bool by_enter) override {
     Queue([this, by_enter] { CloseErrorBoxNow(by_enter, 0); });
   }
@@ -150,8 +150,12 @@ class QtDriver : public Driver {
 
  private:
   void CloseErrorBoxNow(bool by_enter, int tries) {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) {
+    // Looked for among all the windows, not only the modal one: a box that is not modal
+    // is found, closed and its fault told by the test, instead of a run that hangs.
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    if (!box) {
       // Not up yet: looked for again soon, for a while.
       if (tries < 300) {
         actions_.push_front([this, by_enter, tries] { CloseErrorBoxNow(by_enter, tries + 1); });
