@@ -644,12 +644,16 @@ TEST_F(CONFORMANCE_SUITE, AnAmpersandInACaptionIsShownAsItIs) {
   }
   LabelForm form;
   form.Show();
-  for (const auto& [name, shown] : {std::pair<std::string, std::string>{"lblAmp", "A&B"},
-                                    std::pair<std::string, std::string>{"btnAmp", "C&D"}}) {
-    SCOPED_TRACE(name);
-    const std::optional<std::string> told = driver_->AccessibleTexts(form, name);
+  struct Case {
+    std::string name, shown, as_mnemonic;
+  };
+  for (const Case& c : {Case{"lblAmp", "A&B", "AB"}, Case{"btnAmp", "C&D", "CD"}}) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> told = driver_->AccessibleTexts(form, c.name);
     ASSERT_TRUE(told.has_value());
-    EXPECT_NE(told->find(shown), std::string::npos) << *told;
+    EXPECT_NE(told->find(c.shown), std::string::npos) << *told;
+    // A toolkit that took the "&" as a mnemonic tells the caption without it.
+    EXPECT_EQ(told->find(c.as_mnemonic), std::string::npos) << *told;
   }
   form.Hide();
 }
