@@ -90,10 +90,25 @@ class Win32Driver : public Driver {
       }
     return changes;
   }
+  // What the accessibility layer tells, and for a system button the text it draws,
+  // which a screen reader that reads the screen gets too: the button class reads "&" in
+  // its window text as a mnemonic ("&&" draws one "&", a lone "&" underlines the next).
   std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
     HWND window = win32test::ControlWindowOf(form, name);
     if (!window) return std::nullopt;
-    return win32test::AccessibleTextsOf(window);
+    std::optional<std::string> texts = win32test::AccessibleTextsOf(window);
+    wchar_t class_name[16] = {};
+    ::GetClassNameW(window, class_name, 16);
+    if (texts && ::lstrcmpiW(class_name, L"Button") == 0) {
+      const std::string text = win32test::TextOf(window);
+      std::string drawn;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        drawn += text[i];
+      }
+      *texts += "\n" + drawn;
+    }
+    return texts;
   }
   // Two clicks, the second at once: the system makes the second press a double-click's
   // only on the window the first one hit.
