@@ -82,8 +82,9 @@ class Driver {
   virtual std::optional<std::vector<std::string>> ErrorBoxesRead() { return std::nullopt; }
 
   // The checks a front end's driver cannot make. Each driver declares them once, in one
-  // table of its own (see Cannot()); the suite prints each reason as a [ CANNOT   ] line
-  // where the check would be, never passing over it in silence.
+  // table of its own that Cannot() returns (empty when it can make them all); the suite
+  // prints each reason as a [ CANNOT   ] line where the check would be, never passing
+  // over it in silence.
   enum class Check {
     DoubleClick,            // DoubleClick, QuickClicks
     InputToACoveredWindow,  // a click or close box on a form under a dialog
@@ -99,7 +100,7 @@ class Driver {
     // Where it holds only sometimes (the browser's page outside its runner): when.
     bool (*holds)() = nullptr;
   };
-  virtual std::span<const Inability> Cannot() const { return {}; }
+  virtual std::span<const Inability> Cannot() const = 0;
 };
 
 // Each test executable that runs the conformance tests defines this for its front end.
