@@ -2,14 +2,20 @@
 // only through Application().Dispatch, a modal loop ends with the form's modal result
 // once the close query allows it, the main loop ends when the main form closes, a click
 // lands on the control the form finds at that point, input goes to the innermost modal
-// form only, a double-click on a label is one click, keys go through the toolkit's
-// keyboard model to where the program put the focus, and a label hidden from assistive
-// technology neither shows nor tells its caption.
+// form only, a closed dialog leaves the screen and gives the focus back, a double-click on
+// a label is one click and quick presses on two controls are two, keys go through the
+// toolkit's keyboard model to where the program put the focus (the arrows between a
+// dialog's buttons too), a label hidden from assistive technology neither shows nor tells
+// its caption, labels take their size and colours as the program sets them, "&" is shown
+// as itself, and the front end's own error box is modal and gives the focus back.
 #include "conformance/front_end_conformance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +25,13 @@
 #include "platform/toolkit/controls.h"
 
 namespace conformance {
+
+std::string CannotSay(const Driver& driver, Driver::Check check) {
+  for (const Driver::Inability& i : driver.Cannot())
+    if (i.check == check && (!i.holds || i.holds())) return i.why;
+  return {};
+}
+
 namespace {
 
 using namespace platform;
@@ -170,6 +183,81 @@ void Note(const std::string& why) {
   ::testing::Test::RecordProperty("cannot", why);
 }
 
+const char* CheckName(Driver::Check check) {
+  switch (check) {
+    case Driver::Check::DoubleClick:
+      return "DoubleClick";
+    case Driver::Check::InputToACoveredWindow:
+      return "InputToACoveredWindow";
+    case Driver::Check::Drawing:
+      return "Drawing";
+    case Driver::Check::Placement:
+      return "Placement";
+    case Driver::Check::Accessibility:
+      return "Accessibility";
+    case Driver::Check::Announcements:
+      return "Announcements";
+    case Driver::Check::ErrorBox:
+      return "ErrorBox";
+  }
+  return "?";
+}
+
+// A dialog with two answers, as the game's questions have: the left one first.
+class TwoButtonDialog : public TForm {
+ public:
+  TwoButtonDialog() : TForm("frmTwo"), btnYes(*this, "btnYes"), btnNo(*this, "btnNo") {
+    SetCaption("two");
+    SetClientSize(200, 60);
+    btnYes.SetBounds(10, 15, 80, 30);
+    btnYes.SetCaption("btnYes");
+    btnYes.SetModalResult(mrYes);
+    btnNo.SetBounds(110, 15, 80, 30);
+    btnNo.SetCaption("btnNo");
+    btnNo.SetModalResult(mrNo);
+    btnYes.SetTabOrder(0);
+    btnNo.SetTabOrder(1);
+  }
+  TButton btnYes, btnNo;
+};
+
+// Labels the program changes after the window is on screen: its size, its colours.
+class LabelForm : public TForm {
+ public:
+  LabelForm()
+      : TForm("frmLabels"),
+        lblGrow(*this, "lblGrow"),
+        lblRightEdge(*this, "lblRightEdge"),
+        lblPaint(*this, "lblPaint"),
+        lblAmp(*this, "lblAmp"),
+        btnAmp(*this, "btnAmp") {
+    SetCaption("labels");
+    SetClientSize(320, 240);
+    lblGrow.SetBounds(10, 10, 200, 60);
+    lblRightEdge.SetBounds(100, 80, 200, 60);
+    lblRightEdge.SetAlignment(TAlignment::taRightJustify);
+    for (TLabel* l : {&lblGrow, &lblRightEdge}) {
+      l->SetAutoSize(false);
+      l->SetCaption("ab");
+    }
+    lblPaint.SetBounds(10, 150, 120, 40);
+    lblPaint.SetAutoSize(false);
+    TFont big = lblPaint.Font();
+    big.Height = -28;
+    big.Bold = true;
+    lblPaint.SetFont(big);
+    lblPaint.SetCaption("88");
+    lblAmp.SetBounds(140, 150, 80, 30);
+    lblAmp.SetAutoSize(false);
+    lblAmp.SetCaption("A&B");
+    btnAmp.SetBounds(230, 150, 80, 30);
+    btnAmp.SetCaption("C&D");
+    btnAmp.SetModalResult(mrOk);
+  }
+  TLabel lblGrow, lblRightEdge, lblPaint, lblAmp;
+  TButton btnAmp;
+};
+
 // Each front end's executable names the suite after itself (CONFORMANCE_SUITE, set in
 // tests/CMakeLists.txt), so the reports tell the front ends apart.
 class CONFORMANCE_SUITE : public ::testing::Test {
@@ -246,41 +334,81 @@ TEST_F(CONFORMANCE_SUITE, TheCloseQueryHasItsSayHoweverADialogCloses) {
   }
 }
 
-// While a dialog is open over the main form, a click on the main form reaches nothing;
-// the dialog takes input, and once it is closed the main form does again.
+// While a dialog is open over the main form, an input on the main form reaches nothing;
+// the dialog takes input, and once it is closed the main form does again. Each way of
+// reaching the form beneath is tried on its own, and what it would do there is only
+// noted, never the end of a loop, so each misrouting fails by itself and the actions
+// after it are still played.
 TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostModalForm) {
-  ConformanceForm form;
-  SmallDialog dialog;
-  Application().SetMainForm(&form);
-  int dialogs = 0;
-  int result = mrNone;
-  form.btnOk.SetModalResult(mrNone);
-  form.btnOk.OnClick = [&] {
-    ++dialogs;
-    result = dialog.ShowModal();
+  struct Case {
+    const char* what;
+    std::optional<Driver::Check> needs;
+    std::function<void(Driver&, ConformanceForm&)> try_beneath;
   };
-  driver_->Click(form, "btnOk");
-  const std::string cannot = driver_->Cannot(Driver::Check::InputToACoveredWindow);
-  if (cannot.empty()) {
-    driver_->Click(form, "btnAbort");  // under the dialog's modality, not under the dialog
+  const Case cases[] = {
+      {"nothing tried beneath", std::nullopt, [](Driver&, ConformanceForm&) {}},
+      {"a click on a button beside the dialog", Driver::Check::InputToACoveredWindow,
+       [](Driver& d, ConformanceForm& f) { d.Click(f, "btnAbort"); }},
+      {"a click on the button that closes the form", Driver::Check::InputToACoveredWindow,
+       [](Driver& d, ConformanceForm& f) { d.Click(f, "btnQuit"); }},
+      {"the form's close box", Driver::Check::InputToACoveredWindow,
+       [](Driver& d, ConformanceForm& f) { d.CloseBox(f); }},
+      {"a double-click on a button beside the dialog", Driver::Check::DoubleClick,
+       [](Driver& d, ConformanceForm& f) { d.DoubleClick(f, "btnAbort"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs) {
+      std::string cannot = CannotSay(*driver_, Driver::Check::InputToACoveredWindow);
+      if (cannot.empty()) cannot = CannotSay(*driver_, *c.needs);
+      if (!cannot.empty()) {
+        Note(std::string(c.what) + ": " + cannot);
+        continue;
+      }
+    }
+    Application().Reset();
+    Application().SetFrontEnd(&recorder_);
+    ConformanceForm form;
+    SmallDialog dialog;
+    Application().SetMainForm(&form);
+    bool dialog_open = false;
+    int result = mrNone;
+    std::vector<std::string> reached;
+    const auto reach = [&](const std::string& what) {
+      reached.push_back(dialog_open ? what + " under the dialog" : what);
+    };
+    form.btnOk.SetModalResult(mrNone);
+    form.btnOk.OnClick = [&] {
+      dialog_open = true;
+      result = dialog.ShowModal();
+      dialog_open = false;
+    };
+    form.btnAbort.OnClick = [&] { reach("btnAbort"); };
+    form.btnQuit.OnClick = [&] {
+      reach("btnQuit");
+      if (!dialog_open) form.Close();
+    };
+    form.OnCloseQuery = [&](bool& can_close) {
+      if (dialog_open) reach("close box");
+      can_close = !dialog_open;
+    };
+    driver_->Click(form, "btnOk");
+    c.try_beneath(*driver_, form);
+    driver_->Click(dialog, "btnClose");
+    driver_->Click(form, "btnAbort");
     driver_->Click(form, "btnQuit");
-  } else {
-    Note(cannot);
+    Application().Run();
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(reached, (std::vector<std::string>{"btnAbort", "btnQuit"}))
+        << "only the clicks after the dialog closed reach the form";
+    EXPECT_TRUE(Application().Terminated());
   }
-  driver_->Click(dialog, "btnClose");
-  driver_->Click(form, "btnAbort");
-  driver_->Click(form, "btnQuit");
-  Application().Run();
-  EXPECT_EQ(dialogs, 1);
-  EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(form.aborts, 1) << "only the click after the dialog closed reaches the form";
-  EXPECT_TRUE(Application().Terminated());
 }
 
 // The second press of a double-click is no new click on a label; a button counts each
 // press.
 TEST_F(CONFORMANCE_SUITE, ADoubleClickIsOneClickOnALabelAndTwoOnAButton) {
-  if (std::string cannot = driver_->Cannot(Driver::Check::DoubleClick); !cannot.empty()) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::DoubleClick); !cannot.empty()) {
     Note(cannot);
     return;
   }
@@ -316,13 +444,13 @@ TEST_F(CONFORMANCE_SUITE, KeysGoThroughTheKeyboardModelToWhereTheProgramPutTheFo
 TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
   ConformanceForm form;
   form.Show();
-  if (std::string cannot = driver_->Cannot(Driver::Check::Drawing); !cannot.empty()) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Drawing); !cannot.empty()) {
     Note(cannot);
   } else {
     EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSecret"), std::optional<bool>(true));
     EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSingle"), std::optional<bool>(false));
   }
-  if (std::string cannot = driver_->Cannot(Driver::Check::Accessibility); !cannot.empty()) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
     Note(cannot);
   } else {
     const std::optional<std::string> secret = driver_->AccessibleTexts(form, "lblSecret");
@@ -339,7 +467,7 @@ TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
 TEST_F(CONFORMANCE_SUITE, ALabelShownOrHiddenIsToldVisibleOrNot) {
   ConformanceForm form;
   form.Show();
-  if (std::string cannot = driver_->Cannot(Driver::Check::Accessibility); !cannot.empty()) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
     Note(cannot);
     form.Hide();
     return;
@@ -370,11 +498,18 @@ TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostOfTwoDialogs) {
     events.push_back(tiny.ShowModal() == mrOk ? "tiny ok" : "?");
     tiny_open = false;
   };
-  dialog.btnClose.OnClick = [&] { events.push_back(tiny_open ? "close under tiny" : "close"); };
+  // A click under the tiny dialog is noted, never obeyed, so it cannot end a loop before
+  // the clicks after it are played.
+  dialog.btnClose.SetModalResult(mrNone);
+  dialog.btnClose.OnClick = [&] {
+    events.push_back(tiny_open ? "close under tiny" : "close");
+    if (!tiny_open) dialog.SetModalResult(mrOk);
+  };
   form.btnQuit.OnClick = [&] { form.SetModalResult(mrOk); };
   driver_->Click(form, "btnOk");
   driver_->Click(dialog, "btnMore");
-  if (std::string cannot = driver_->Cannot(Driver::Check::InputToACoveredWindow); cannot.empty())
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::InputToACoveredWindow);
+      cannot.empty())
     driver_->Click(dialog, "btnClose");
   else
     Note(cannot);
@@ -407,7 +542,7 @@ TEST_F(CONFORMANCE_SUITE, EveryAnnouncementIsToldInOrder) {
     Application().Announce("PCが呼んだ数：7 2行2列");
     Application().Announce("ゲーム終了");
   });
-  if (std::string cannot = driver_->Cannot(Driver::Check::Announcements); !cannot.empty()) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Announcements); !cannot.empty()) {
     Note(cannot);
     form.Hide();
     return;
@@ -417,6 +552,222 @@ TEST_F(CONFORMANCE_SUITE, EveryAnnouncementIsToldInOrder) {
   EXPECT_EQ(*heard, (std::vector<std::string>{"1行1列に 1 を置きました", "PCが呼んだ数：7 2行2列",
                                               "ゲーム終了"}));
   form.Hide();
+}
+
+// The driver's table of what it cannot check: each check named once, each with its
+// reason, all printed here in one place as well as where each check would be.
+TEST_F(CONFORMANCE_SUITE, TheDriverSaysOnceWhatItCannotCheck) {
+  std::set<Driver::Check> named;
+  for (const Driver::Inability& i : driver_->Cannot()) {
+    EXPECT_TRUE(named.insert(i.check).second) << "a check named twice: " << i.why;
+    ASSERT_NE(i.why, nullptr);
+    EXPECT_STRNE(i.why, "");
+    if (!i.holds || i.holds()) Note(std::string(CheckName(i.check)) + ": " + i.why);
+  }
+}
+
+// A dialog that closes leaves the screen, and the focus goes back to the control of the
+// window below that had it: Enter then presses that button again.
+TEST_F(CONFORMANCE_SUITE, AClosedDialogLeavesTheScreenAndGivesTheFocusBack) {
+  ConformanceForm form;
+  SmallDialog dialog;
+  int presses = 0;
+  int result = mrNone;
+  std::optional<bool> on_screen_after;
+  // The first control of the tab order has the focus as the form opens.
+  form.btnFocus.OnClick = [&] {
+    if (++presses > 1) return;
+    result = dialog.ShowModal();
+    on_screen_after = driver_->OnScreen(dialog);
+  };
+  driver_->Key(form, VK_RETURN);
+  driver_->Click(dialog, "btnClose");
+  driver_->Key(form, VK_RETURN);
+  driver_->Click(form, "btnOk");
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(on_screen_after, std::optional<bool>(false)) << "the closed dialog is still shown";
+  EXPECT_EQ(presses, 2) << "Enter after the dialog closed did not reach the button that had "
+                           "the focus before it opened";
+  EXPECT_EQ(driver_->OnScreen(form), std::optional<bool>(false));
+}
+
+// Two quick presses on two different controls are two clicks: a double-click is the
+// second press on the control the first one hit.
+TEST_F(CONFORMANCE_SUITE, TwoQuickPressesOnTwoControlsAreTwoClicks) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::DoubleClick); !cannot.empty()) {
+    Note(cannot);
+    return;
+  }
+  ConformanceForm form;
+  driver_->QuickClicks(form, "lblLeft", "lblRight");
+  driver_->QuickClicks(form, "btnAbort", "lblSingle");
+  driver_->Click(form, "btnOk");
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(form.clicks, (std::vector<std::string>{"lblLeft", "lblRight", "lblSingle"}));
+  EXPECT_EQ(form.aborts, 1);
+}
+
+// The arrow keys move the focus between a dialog's buttons, as the standard dialog keys
+// do: Left and Up to the one before in the tab order, Right and Down to the one after,
+// round at the ends; Enter then presses the button that has it.
+TEST_F(CONFORMANCE_SUITE, ArrowKeysMoveTheFocusBetweenADialogsButtons) {
+  struct Case {
+    const char* keys;
+    std::vector<unsigned short> presses;
+    int result;
+  };
+  const Case cases[] = {
+      {"none", {}, mrYes},
+      {"Right", {VK_RIGHT}, mrNo},
+      {"Right Left", {VK_RIGHT, VK_LEFT}, mrYes},
+      {"Down", {VK_DOWN}, mrNo},
+      {"Down Up", {VK_DOWN, VK_UP}, mrYes},
+      {"Left, round from the first to the last", {VK_LEFT}, mrNo},
+      {"Right Right, round from the last to the first", {VK_RIGHT, VK_RIGHT}, mrYes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TwoButtonDialog dialog;
+    for (unsigned short key : c.presses) driver_->Key(dialog, key);
+    driver_->Key(dialog, VK_RETURN);
+    EXPECT_EQ(dialog.ShowModal(), c.result);
+  }
+}
+
+// "&" in a caption is the character itself, on a label and on a button alike: no
+// mnemonic takes it.
+TEST_F(CONFORMANCE_SUITE, AnAmpersandInACaptionIsShownAsItIs) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
+    Note(cannot);
+    return;
+  }
+  LabelForm form;
+  form.Show();
+  struct Case {
+    std::string name, shown, as_mnemonic;
+  };
+  for (const Case& c : {Case{"lblAmp", "A&B", "AB"}, Case{"btnAmp", "C&D", "CD"}}) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> told = driver_->AccessibleTexts(form, c.name);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->find(c.shown), std::string::npos) << *told;
+    // A toolkit that took the "&" as a mnemonic tells the caption without it.
+    EXPECT_EQ(told->find(c.as_mnemonic), std::string::npos) << *told;
+  }
+  form.Hide();
+}
+
+// A label the program makes auto-sized takes the size of its caption, one line high,
+// keeping its left edge (its right edge when right-aligned), and follows its caption;
+// until then it keeps the size the form gave it.
+TEST_F(CONFORMANCE_SUITE, AnAutoSizedLabelTakesTheSizeOfItsCaption) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Placement); !cannot.empty()) {
+    Note(cannot);
+    return;
+  }
+  LabelForm form;
+  form.Show();
+  EXPECT_EQ(driver_->DrawnBounds(form, "lblGrow"), std::optional(Driver::Bounds{10, 10, 200, 60}));
+  Application().Dispatch([&] {
+    form.lblGrow.SetAutoSize(true);
+    form.lblRightEdge.SetAutoSize(true);
+  });
+  const auto grow = driver_->DrawnBounds(form, "lblGrow");
+  const auto right = driver_->DrawnBounds(form, "lblRightEdge");
+  ASSERT_TRUE(grow && right);
+  EXPECT_EQ(grow->left, 10);
+  EXPECT_EQ(grow->top, 10);
+  EXPECT_LT(grow->width, 200) << "the label kept the width the form gave it";
+  EXPECT_LT(grow->height, 60) << "the label kept the height the form gave it";
+  EXPECT_GT(grow->width, 0);
+  EXPECT_EQ(right->left + right->width, 300) << "a right-aligned label keeps its right edge";
+  EXPECT_LT(right->width, 200);
+
+  Application().Dispatch([&] {
+    form.lblGrow.SetCaption("abababababab");
+    form.lblRightEdge.SetCaption("abababababab");
+  });
+  const auto longer = driver_->DrawnBounds(form, "lblGrow");
+  const auto longer_right = driver_->DrawnBounds(form, "lblRightEdge");
+  ASSERT_TRUE(longer && longer_right);
+  EXPECT_EQ(longer->left, 10);
+  EXPECT_GT(longer->width, grow->width) << "the label did not follow its longer caption";
+  EXPECT_EQ(longer->height, grow->height);
+  EXPECT_EQ(longer_right->left + longer_right->width, 300);
+  EXPECT_GT(longer_right->width, right->width);
+  form.Hide();
+}
+
+// A label's fill and text colours, as the program sets them while it is on screen, are
+// what is drawn: the fill covers most of it, and the text is in the font colour.
+TEST_F(CONFORMANCE_SUITE, ALabelDrawsTheColoursTheProgramSets) {
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Drawing); !cannot.empty()) {
+    Note(cannot);
+    return;
+  }
+  LabelForm form;
+  form.Show();
+  struct Case {
+    TColor fill, text;
+  };
+  for (const Case& c : {Case{clWhite, clBlack}, Case{clRed, clWhite}, Case{clBlue, clWhite},
+                        Case{clGreen, clBlack}}) {
+    SCOPED_TRACE(ColorName(c.fill) + " under " + ColorName(c.text));
+    Application().Dispatch([&] {
+      form.lblPaint.SetColor(c.fill);
+      form.lblPaint.SetFontColor(c.text);
+    });
+    const auto drawn = driver_->ColoursDrawn(form, "lblPaint");
+    ASSERT_TRUE(drawn.has_value() && !drawn->empty());
+    EXPECT_EQ(ColorName(drawn->front()), ColorName(c.fill));
+    std::vector<std::string> names;
+    for (TColor d : *drawn) names.push_back(ColorName(d));
+    EXPECT_NE(std::find(names.begin(), names.end(), ColorName(c.text)), names.end())
+        << "no text in the font colour among " << ::testing::PrintToString(names);
+  }
+  form.Hide();
+}
+
+// The front end's own error box, which the other tests replace by a list: it stands
+// over the dialog, takes all input until its OK (a click on the form meanwhile is lost),
+// shows the message, closes by its button or by Enter, and gives the focus back to the
+// control that had it.
+TEST_F(CONFORMANCE_SUITE, TheFrontEndsOwnErrorBoxIsModalAndGivesTheFocusBack) {
+  Application().SetFrontEnd(&driver_->FrontEnd());
+  const std::string message = "記録を書けません & the handler failed";
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::ErrorBox); !cannot.empty()) {
+    Note(cannot);
+    // Nothing to press: the message still reaches the front end's own box, and the
+    // input goes on where the focus was.
+    ConformanceForm form;
+    form.btnFocus.OnClick = [&] { throw std::runtime_error(message); };
+    driver_->Key(form, VK_RETURN);
+    driver_->Click(form, "btnOk");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(driver_->ErrorBoxesRead(), std::optional(std::vector<std::string>{message}));
+    return;
+  }
+  for (bool by_enter : {false, true}) {
+    SCOPED_TRACE(by_enter ? "closed by Enter" : "closed by its OK button");
+    ConformanceForm form;
+    int presses = 0;
+    form.btnFocus.OnClick = [&] {
+      if (++presses == 1) throw std::runtime_error(message);
+    };
+    driver_->Key(form, VK_RETURN);  // the first control of the tab order has the focus
+    driver_->Click(form, "btnAbort");
+    driver_->CloseErrorBox(by_enter);
+    driver_->Key(form, VK_RETURN);
+    driver_->Click(form, "btnOk");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.aborts, 0) << "a click reached the form while the error box was open";
+    EXPECT_EQ(presses, 2) << "the focus did not go back to the button after the box";
+    const auto read = driver_->ErrorBoxesRead();
+    ASSERT_TRUE(read.has_value());
+    ASSERT_FALSE(read->empty()) << "no error box was found on screen";
+    EXPECT_EQ(read->back(), message);
+  }
 }
 
 }  // namespace

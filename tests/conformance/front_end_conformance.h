@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/toolkit/application.h"
+#include "platform/toolkit/colors.h"
 #include "platform/toolkit/forms.h"
 
 // The front-end contract as tests: every front end (docs/front-ends.md) links these tests
@@ -45,17 +47,66 @@ class Driver {
     return std::nullopt;
   }
 
-  // What the front end has told assistive technology so far, in order (nothing where
-  // Cannot(Check::Announcements) says why not).
+  // What the front end has told assistive technology so far, in order.
   virtual std::optional<std::vector<std::string>> Announced() { return std::nullopt; }
 
-  // The checks a front end's driver cannot make, and why: the suite shows the reason
-  // instead of passing over them in silence.
-  enum class Check { DoubleClick, InputToACoveredWindow, Drawing, Accessibility, Announcements };
-  virtual std::string Cannot(Check /*check*/) const { return {}; }
+  // Whether the form's window is on screen now (the scripted front end: whether its
+  // record of the open windows holds it).
+  virtual std::optional<bool> OnScreen(platform::TForm& form) = 0;
+
+  // Two quick left presses, the first at the centre of control `first`, the second at
+  // the centre of `second`, as quick as the presses of a double-click.
+  virtual void QuickClicks(platform::TForm& form, const std::string& first,
+                           const std::string& second) = 0;
+
+  // Where the control is drawn: client pixels of the form at 96 dpi.
+  struct Bounds {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Bounds&) const = default;
+  };
+  virtual std::optional<Bounds> DrawnBounds(platform::TForm& /*form*/,
+                                            const std::string& /*name*/) {
+    return std::nullopt;
+  }
+  // The colours of the control's drawing, the one of the most pixels first, then every
+  // other colour that at least a few pixels have.
+  virtual std::optional<std::vector<platform::TColor>> ColoursDrawn(platform::TForm& /*form*/,
+                                                                    const std::string& /*name*/) {
+    return std::nullopt;
+  }
+
+  // The front end's own error box, once it is on screen: reads its message and closes it
+  // by a click on its OK button or by Enter. Queued, like a click.
+  virtual void CloseErrorBox(bool /*by_enter*/) {}
+  // The messages of the error boxes CloseErrorBox found, in order.
+  virtual std::optional<std::vector<std::string>> ErrorBoxesRead() { return std::nullopt; }
+
+  // The checks a front end's driver cannot make. Each driver declares them once, in one
+  // table of its own that Cannot() returns (empty when it can make them all); the suite
+  // prints each reason as a [ CANNOT   ] line where the check would be, never passing
+  // over it in silence.
+  enum class Check {
+    DoubleClick,            // DoubleClick, QuickClicks
+    InputToACoveredWindow,  // a click or close box on a form under a dialog
+    Drawing,                // PaintsBackgroundOnly, ColoursDrawn
+    Placement,              // DrawnBounds
+    Accessibility,          // AccessibleTexts, VisibilityTold
+    Announcements,          // Announced
+    ErrorBox,               // CloseErrorBox, ErrorBoxesRead: the front end's own box
+  };
+  struct Inability {
+    Check check;
+    const char* why;
+    // Where it holds only sometimes (the browser's page outside its runner): when.
+    bool (*holds)() = nullptr;
+  };
+  virtual std::span<const Inability> Cannot() const = 0;
 };
 
 // Each test executable that runs the conformance tests defines this for its front end.
 std::unique_ptr<Driver> MakeDriver();
+
+// Why `driver` cannot make `check`, from its table; empty when it can.
+std::string CannotSay(const Driver& driver, Driver::Check check);
 
 }  // namespace conformance

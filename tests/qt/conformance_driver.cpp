@@ -2,9 +2,11 @@
 // given to the window, as the window system gives them (Qt finds the widget at the point
 // or with the focus, and keeps them from a window under a modal dialog), the window's
 // own close, the widget's own drawing and what Qt's accessibility layer says of it.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +29,18 @@ namespace {
 
 using platform::TForm;
 
+// The colours of a drawing, the one of the most pixels first, then those of at least a
+// few pixels: a stray pixel of smoothing between two colours is no colour drawn.
+std::vector<platform::TColor> MostUsedFirst(const std::map<platform::TColor, int>& count) {
+  std::vector<std::pair<int, platform::TColor>> by_count;
+  for (const auto& [colour, n] : count)
+    if (n >= 3) by_count.emplace_back(n, colour);
+  std::sort(by_count.begin(), by_count.end(), std::greater<>());
+  std::vector<platform::TColor> out;
+  for (const auto& [n, colour] : by_count) out.push_back(colour);
+  return out;
+}
+
 class QtDriver : public Driver {
  public:
   QtDriver() {
@@ -43,8 +57,13 @@ class QtDriver : public Driver {
   void Click(TForm& form, const std::string& name) override {
     Queue([this, &form, name] { ClickAtCentre(form, name); });
   }
+  // The window system's close, which Qt gives no window under an application-modal one.
   void CloseBox(TForm& form) override {
-    Queue([this, &form] { fe_.Window(form)->close(); });
+    Queue([this, &form] {
+      QWidget* window = fe_.Window(form);
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return;
+      window->close();
+    });
   }
   // The notifications shown on the main window, in the order they were shown.
   std::optional<std::vector<std::string>> Announced() override {
@@ -65,6 +84,40 @@ class QtDriver : public Driver {
                          CentreOf(form, name));
     });
   }
+  // Two clicks, the second as soon after the first as the presses of a double-click:
+  // Qt's own rule (the time, the distance) then says whether it is one.
+  void QuickClicks(TForm& form, const std::string& first, const std::string& second) override {
+    Queue([this, &form, first, second] {
+      ClickAtCentre(form, first);
+      // QTest moves its clock on by the double-click time after each release, so that
+      // clicks are never quick; this pair is.
+      QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+      ClickAtCentre(form, second);
+    });
+  }
+  std::optional<bool> OnScreen(TForm& form) override { return fe_.Window(form)->isVisible(); }
+  std::optional<Bounds> DrawnBounds(TForm& form, const std::string& name) override {
+    QWidget* window = fe_.Window(form);
+    QWidget* w = window->findChild<QWidget*>(QString::fromStdString(name));
+    if (!w) return std::nullopt;
+    const QPoint at = w->mapTo(window, QPoint(0, 0));
+    return Bounds{at.x(), at.y(), w->width(), w->height()};
+  }
+  std::optional<std::vector<platform::TColor>> ColoursDrawn(TForm& form,
+                                                            const std::string& name) override {
+    QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
+    if (!w) return std::nullopt;
+    const QImage image = w->grab().toImage();
+    std::map<platform::TColor, int> count;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y) & 0xFFFFFFu];
+    return MostUsedFirst(count);
+  }
+  // The box the front end shows itself: Qt's message box on screen.
+  void CloseErrorBox(bool by_enter) override {
+    Queue([this, by_enter] { CloseErrorBoxNow(by_enter, 0); });
+  }
+  std::optional<std::vector<std::string>> ErrorBoxesRead() override { return boxes_read_; }
   void Key(TForm& form, unsigned short key) override {
     Queue([this, &form, key] { QTest::keyClick(fe_.Window(form)->windowHandle(), ToQtKey(key)); });
   }
@@ -82,6 +135,8 @@ class QtDriver : public Driver {
     if (!w) return std::nullopt;
     return std::exchange(visibility_told_[w], {});
   }
+  // It can make every check of the suite: its table of what it cannot is empty.
+  std::span<const Inability> Cannot() const override { return {}; }
   std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
     QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
     QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
@@ -94,6 +149,28 @@ class QtDriver : public Driver {
   }
 
  private:
+  void CloseErrorBoxNow(bool by_enter, int tries) {
+    // Looked for among all the windows, not only the modal one: a box that is not modal
+    // is found, closed and its fault told by the test, instead of a run that hangs.
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    if (!box) {
+      // Not up yet: looked for again soon, for a while.
+      if (tries < 300) {
+        actions_.push_front([this, by_enter, tries] { CloseErrorBoxNow(by_enter, tries + 1); });
+        if (actions_.size() == 1) QTimer::singleShot(10, &guard_, [this] { Next(); });
+      }
+      return;
+    }
+    boxes_read_.push_back(box->text().toStdString());
+    if (by_enter) {
+      QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    } else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+      QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                        ok->mapTo(box, ok->rect().center()));
+    }
+  }
   void Queue(std::function<void()> action) {
     actions_.push_back(std::move(action));
     if (actions_.size() == 1) QTimer::singleShot(0, &guard_, [this] { Next(); });
@@ -147,6 +224,7 @@ class QtDriver : public Driver {
   QObject guard_;
   std::deque<std::function<void()>> actions_;
   std::map<QWidget*, std::vector<bool>> visibility_told_;
+  std::vector<std::string> boxes_read_;
 };
 
 }  // namespace

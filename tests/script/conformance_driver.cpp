@@ -40,6 +40,7 @@ class ScriptDriver : public Driver {
   void CloseBox(platform::TForm&) override { fe_.Queue("close"); }
   std::optional<std::vector<std::string>> Announced() override { return fe_.Announcements(); }
   void DoubleClick(platform::TForm&, const std::string&) override {}
+  void QuickClicks(platform::TForm&, const std::string&, const std::string&) override {}
   // A key on the form's name goes where its focus is, through the form's keyboard model.
   void Key(platform::TForm& form, unsigned short key) override {
     fe_.Queue("key " + form.Name() + " " + KeyName(key));
@@ -50,24 +51,29 @@ class ScriptDriver : public Driver {
   std::optional<std::string> AccessibleTexts(platform::TForm&, const std::string&) override {
     return std::nullopt;
   }
-  std::string Cannot(Check check) const override {
-    switch (check) {
-      case Check::DoubleClick:
-        return "a script has no double-click: each click is a line of its own";
-      case Check::InputToACoveredWindow:
-        return "a script line can only name a control of the innermost form, which is the "
-               "rule itself";
-      case Check::Drawing:
-        return "the scripted front end draws nothing";
-      case Check::Accessibility:
-        return "the scripted front end has no assistive technology to tell";
-      case Check::Announcements:
-        return {};  // kept as a list, which Announced() gives
-    }
-    return {};
+  // A window is open while the front end's dump of the open windows lists it.
+  std::optional<bool> OnScreen(platform::TForm& form) override {
+    const std::string dump = "\n" + fe_.Dump();
+    return dump.find("\n" + form.Name() + " \"") != std::string::npos;
   }
+  // Its error box is the record it keeps.
+  std::optional<std::vector<std::string>> ErrorBoxesRead() override { return fe_.ErrorBoxes(); }
+  std::span<const Inability> Cannot() const override { return kCannot; }
 
  private:
+  static constexpr Inability kCannot[] = {
+      {Check::DoubleClick, "a script has no double-click: each click is a line of its own"},
+      {Check::InputToACoveredWindow,
+       "a script line can only name a control of the innermost form, which is the rule "
+       "itself"},
+      {Check::Drawing, "the scripted front end draws nothing"},
+      {Check::Placement,
+       "the scripted front end places nothing: a control is where its bounds say"},
+      {Check::Accessibility, "the scripted front end has no assistive technology to tell"},
+      {Check::ErrorBox,
+       "the scripted front end's error box is an entry of its record (ErrorBoxes()), with "
+       "nothing to press or to keep input from: only its message is checked"},
+  };
   platform::script::TScriptFrontEnd fe_;
 };
 

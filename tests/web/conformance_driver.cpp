@@ -8,11 +8,14 @@
 // runner (run_in_chromium.mjs) over its DevTools protocol.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "conformance/front_end_conformance.h"
 #include "platform/web/web_front_end.h"
@@ -50,6 +53,102 @@ EM_JS(void, bingo_test_click_at, (const char* client, int x, int y, int clicks),
     mouse("click", press, 0);
   }
   if (clicks === 2) mouse("dblclick", 2, 0);
+});
+
+// One press at client point x, y of the window's client area, its click counted
+// `detail` by the browser (2: the second of two quick presses).
+EM_JS(void, bingo_test_press_at, (const char* client, int x, int y, int detail), {
+  const area = document.getElementById(UTF8ToString(client));
+  if (!area) return;
+  const box = area.getBoundingClientRect();
+  const cx = box.left + x, cy = box.top + y;
+  const target = document.elementFromPoint(cx, cy);
+  if (!target) return;
+  for (const type of["mousedown", "mouseup", "click"]) {
+    target.dispatchEvent(new MouseEvent(type, {
+      bubbles : true,
+      cancelable : true,
+      composed : true,
+      view : window,
+      clientX : cx,
+      clientY : cy,
+      screenX : cx,
+      screenY : cy,
+      button : 0,
+      buttons : type === "mousedown" ? 1 : 0,
+      detail
+    }));
+  }
+});
+
+// 1 when the window's element is shown on the page, 0 when not or when there is none.
+EM_JS(int, bingo_test_on_screen, (const char* window_id), {
+  const root = document.getElementById(UTF8ToString(window_id));
+  if (!root || !root.isConnected) return 0;
+  return root.checkVisibility() && root.getClientRects().length > 0 ? 1 : 0;
+});
+
+// The element's box in the client area `client`, as left, top, width, height in CSS
+// pixels (96 to the inch); null when either is missing.
+EM_JS(char*, bingo_test_box, (const char* client, const char* id), {
+  const area = document.getElementById(UTF8ToString(client));
+  const e = document.getElementById(UTF8ToString(id));
+  if (!area || !e) return 0;
+  const a = area.getBoundingClientRect(), r = e.getBoundingClientRect();
+  return allocateUTF8([ r.left - a.left, r.top - a.top, r.width, r.height ]
+                          .map((v) => Math.round(v)).join(" "));
+});
+
+// The colours of the element's box on screen as "RRGGBB count" lines; null when there is
+// none.
+EM_ASYNC_JS(char*, bingo_test_colours, (const char* id), {
+  const e = document.getElementById(UTF8ToString(id));
+  if (!e || typeof globalThis.bingoTestScreenshotColours !== "function") return 0;
+  const r = e.getBoundingClientRect();
+  const left = Math.ceil(r.left), top = Math.ceil(r.top);
+  const clip =
+      {x : left, y : top, width : Math.floor(r.right) - left, height : Math.floor(r.bottom) - top};
+  if (clip.width <= 0 || clip.height <= 0) return 0;
+  const counts = await globalThis.bingoTestScreenshotColours(clip);
+  return allocateUTF8(counts.map(([ rgb, n ]) => rgb + " " + n).join(String.fromCharCode(10)));
+});
+
+// The error box in front: its message, then a click on its OK button or Enter at what
+// has the focus. Null when no box is open.
+EM_JS(char*, bingo_test_close_error_box, (int by_enter), {
+  const boxes = [...document.querySelectorAll(".bingo-errorbox") ].filter((b) => b.open);
+  const box = boxes[boxes.length - 1];
+  if (!box) return 0;
+  const message = box.querySelector(".bingo-errorbox-message");
+  const text = message ? message.textContent : "";
+  if (by_enter) {
+    const target = document.activeElement || document.body;
+    for (const type of["keydown", "keyup"]) {
+      target.dispatchEvent(new KeyboardEvent(
+          type, {key : "Enter", bubbles : true, cancelable : true, composed : true, view : window}));
+    }
+  } else {
+    const ok = box.querySelector(".bingo-errorbox-ok");
+    const r = ok.getBoundingClientRect();
+    const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
+    const target = document.elementFromPoint(cx, cy);
+    if (target) {
+      for (const type of["mousedown", "mouseup", "click"]) {
+        target.dispatchEvent(new MouseEvent(type, {
+          bubbles : true,
+          cancelable : true,
+          composed : true,
+          view : window,
+          clientX : cx,
+          clientY : cy,
+          button : 0,
+          buttons : type === "mousedown" ? 1 : 0,
+          detail : 1
+        }));
+      }
+    }
+  }
+  return allocateUTF8(text);
 });
 
 // A click at the middle of the window's close box, on what the browser finds there.
@@ -259,14 +358,64 @@ class WebDriver : public Driver {
     }
     return heard;
   }
-  std::string Cannot(Check check) const override {
-    if (check == Check::Drawing && !bingo_test_has_screenshots())
-      return "the page runs without run_in_chromium.mjs, which takes the screenshots a "
-             "control's drawing is read from";
-    return {};
+  // Two presses, the second counted by the browser as the second of a pair, as a touch
+  // screen counts two quick taps wherever they land.
+  void QuickClicks(platform::TForm& form, const std::string& first,
+                   const std::string& second) override {
+    Queue([this, &form, first, second] {
+      PressOnce(form, first, 1);
+      PressOnce(form, second, 2);
+    });
   }
+  std::optional<bool> OnScreen(platform::TForm& form) override {
+    return bingo_test_on_screen(fe_.WindowElementId(form).c_str()) == 1;
+  }
+  std::optional<Bounds> DrawnBounds(platform::TForm& form, const std::string& name) override {
+    char* box = bingo_test_box(fe_.ClientElementId(form).c_str(), ElementOf(form, name).c_str());
+    if (!box) return std::nullopt;
+    Bounds b;
+    if (std::sscanf(Take(box).c_str(), "%d %d %d %d", &b.left, &b.top, &b.width, &b.height) != 4)
+      return std::nullopt;
+    return b;
+  }
+  std::optional<std::vector<platform::TColor>> ColoursDrawn(platform::TForm& form,
+                                                            const std::string& name) override {
+    char* lines = bingo_test_colours(ElementOf(form, name).c_str());
+    if (!lines) return std::nullopt;
+    std::vector<std::pair<int, platform::TColor>> by_count;
+    const std::string all = Take(lines);
+    std::size_t at = 0;
+    while (at < all.size()) {
+      std::size_t end = all.find('\n', at);
+      if (end == std::string::npos) end = all.size();
+      unsigned long rgb = 0;
+      int n = 0;
+      if (std::sscanf(all.substr(at, end - at).c_str(), "%lu %d", &rgb, &n) == 2 && n >= 3)
+        by_count.emplace_back(n, static_cast<platform::TColor>(rgb));
+      at = end + 1;
+    }
+    std::sort(by_count.begin(), by_count.end(), std::greater<>());
+    std::vector<platform::TColor> out;
+    for (const auto& [n, colour] : by_count) out.push_back(colour);
+    return out;
+  }
+  void CloseErrorBox(bool by_enter) override {
+    Queue([this, by_enter] {
+      if (char* message = bingo_test_close_error_box(by_enter ? 1 : 0))
+        boxes_read_.push_back(Take(message));
+    });
+  }
+  std::optional<std::vector<std::string>> ErrorBoxesRead() override { return boxes_read_; }
+  std::span<const Inability> Cannot() const override { return kCannot; }
 
  private:
+  static constexpr Inability kCannot[] = {
+      {Check::Drawing,
+       "the page runs without run_in_chromium.mjs, which takes the screenshots a control's "
+       "drawing is read from",
+       [] { return bingo_test_has_screenshots() == 0; }},
+  };
+
   void Queue(std::function<void()> action) { actions_.push_back(std::move(action)); }
 
   // The next action, played as the front end waits for input. None left while the front
@@ -289,6 +438,13 @@ class WebDriver : public Driver {
                         c->Top() + c->Height() / 2, clicks);
   }
 
+  void PressOnce(platform::TForm& form, const std::string& name, int detail) {
+    const platform::TControl* c = form.FindControl(name);
+    if (!c) return;
+    bingo_test_press_at(fe_.ClientElementId(form).c_str(), c->Left() + c->Width() / 2,
+                        c->Top() + c->Height() / 2, detail);
+  }
+
   std::string ElementOf(platform::TForm& form, const std::string& name) const {
     const platform::TControl* c = form.FindControl(name);
     return c ? fe_.ControlElementId(*c) : std::string();
@@ -297,6 +453,7 @@ class WebDriver : public Driver {
   platform::web::TWebFrontEnd fe_;
   std::deque<std::function<void()>> actions_;
   int announced_from_;
+  std::vector<std::string> boxes_read_;
 };
 
 }  // namespace

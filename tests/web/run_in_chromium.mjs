@@ -1,8 +1,8 @@
 // Runs a test executable built for the browser (GoogleTest in a page) in Debian's
 // Chromium, headless: serves its folder on 127.0.0.1, prints the page's console (the
 // tests' output) and exits with the tests' status. It lends the page two things a page
-// cannot do itself: a screenshot of a box on screen, read as to whether it is one colour,
-// and what Chromium's accessibility tree holds for an element, both over the browser's
+// cannot do itself: a screenshot of a box on screen, read as to whether it is one colour
+// or as the colours it holds, and what Chromium's accessibility tree holds for an element, both over the browser's
 // DevTools protocol.
 // usage: node run_in_chromium.mjs DIR PAGE   (PAGE: the test's .html in DIR)
 import { inflateSync } from "node:zlib";
@@ -75,6 +75,17 @@ try {
   page.on("console", (message) => console.log(message.text()));
   await page.exposeBinding("bingoTestScreenshotUniform", async ({ page: shown }, clip) => {
     return uniform(decodePng(await shown.screenshot({ clip, animations: "disabled", caret: "hide" })));
+  });
+  // The colours of the box as [0xRRGGBB, pixels] pairs.
+  await page.exposeBinding("bingoTestScreenshotColours", async ({ page: shown }, clip) => {
+    const { channels, pixels } =
+        decodePng(await shown.screenshot({ clip, animations: "disabled", caret: "hide" }));
+    const count = new Map();
+    for (let i = 0; i < pixels.length; i += channels) {
+      const rgb = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+      count.set(rgb, (count.get(rgb) || 0) + 1);
+    }
+    return [...count.entries()];
   });
   await page.exposeBinding("bingoTestAccessibleTexts", async ({ page: shown }, id) => {
     const session = await shown.context().newCDPSession(shown);

@@ -1,12 +1,14 @@
 // The Win32 front end under the front-end conformance tests: the mouse and key messages
 // the system would send, posted to the window under the point or with the focus, the
 // close box's system command, the windows' own drawing and their text.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,19 +90,114 @@ class Win32Driver : public Driver {
       }
     return changes;
   }
+  // What the accessibility layer tells, and for a system button the text it draws,
+  // which a screen reader that reads the screen gets too: the button class reads "&" in
+  // its window text as a mnemonic ("&&" draws one "&", a lone "&" underlines the next).
   std::optional<std::string> AccessibleTexts(TForm& form, const std::string& name) override {
     HWND window = win32test::ControlWindowOf(form, name);
     if (!window) return std::nullopt;
-    return win32test::AccessibleTextsOf(window);
+    std::optional<std::string> texts = win32test::AccessibleTextsOf(window);
+    wchar_t class_name[16] = {};
+    ::GetClassNameW(window, class_name, 16);
+    if (texts && ::lstrcmpiW(class_name, L"Button") == 0) {
+      const std::string text = win32test::TextOf(window);
+      std::string drawn;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        drawn += text[i];
+      }
+      *texts += "\n" + drawn;
+    }
+    return texts;
   }
-  std::string Cannot(Check check) const override {
-    if (check == Check::Announcements)
-      return "the announcements go to UI Automation or an MSAA alert, which this driver does "
-             "not read back; the screen_reader_wine test hears them";
-    return {};
+  // Two clicks, the second at once: the system makes the second press a double-click's
+  // only on the window the first one hit.
+  void QuickClicks(TForm& form, const std::string& first, const std::string& second) override {
+    Queue(form, [&form, first, second] {
+      HWND a = TargetAt(form, first);
+      HWND b = TargetAt(form, second);
+      if (a) win32test::PostClick(a, false);
+      if (!b) return;
+      if (b == a) {
+        win32test::PostClick(b, true);
+        return;
+      }
+      win32test::PostClick(b, false);
+    });
   }
+  std::optional<bool> OnScreen(TForm& form) override {
+    HWND window = win32test::WindowOf(form);
+    return window && ::IsWindowVisible(window);
+  }
+  std::optional<Bounds> DrawnBounds(TForm& form, const std::string& name) override {
+    HWND window = win32test::WindowOf(form);
+    HWND control = win32test::ControlWindowOf(form, name);
+    if (!window || !control) return std::nullopt;
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    const int dpi = static_cast<int>(platform::win32::DpiOf(window));
+    const auto at96 = [dpi](int v) { return v * 96 / dpi; };
+    return Bounds{at96(r.left), at96(r.top), at96(r.right - r.left), at96(r.bottom - r.top)};
+  }
+  std::optional<std::vector<platform::TColor>> ColoursDrawn(TForm& form,
+                                                            const std::string& name) override {
+    HWND window = win32test::ControlWindowOf(form, name);
+    if (!window) return std::nullopt;
+    const win32test::Picture picture = win32test::Render(window);
+    std::map<platform::TColor, int> count;
+    for (COLORREF c : picture.pixels)
+      ++count[platform::Rgb(GetRValue(c), GetGValue(c), GetBValue(c))];
+    std::vector<std::pair<int, platform::TColor>> by_count;
+    for (const auto& [colour, n] : count)
+      if (n >= 3) by_count.emplace_back(n, colour);
+    std::sort(by_count.begin(), by_count.end(), std::greater<>());
+    std::vector<platform::TColor> out;
+    for (const auto& [n, colour] : by_count) out.push_back(colour);
+    return out;
+  }
+  // The front end's own box: the system's message box of this thread, once it is up.
+  void CloseErrorBox(bool by_enter) override {
+    actions_.push_back({nullptr, [this, by_enter] {
+                          HWND box = MessageBoxOnScreen();
+                          if (!box) return;
+                          boxes_read_.push_back(win32test::TextOf(::GetDlgItem(box, 0xFFFF)));
+                          if (by_enter) {
+                            HWND focus = ::GetFocus();
+                            win32test::PostKey(
+                                focus && ::GetAncestor(focus, GA_ROOT) == box ? focus : box,
+                                platform::VK_RETURN);
+                          } else if (HWND ok = ::GetDlgItem(box, IDOK)) {
+                            win32test::PostClick(ok, false);
+                          }
+                        }});
+  }
+  std::optional<std::vector<std::string>> ErrorBoxesRead() override { return boxes_read_; }
+  std::span<const Inability> Cannot() const override { return kCannot; }
 
  private:
+  static constexpr Inability kCannot[] = {
+      {Check::Announcements,
+       "the announcements go to UI Automation or an MSAA alert, which this driver does not "
+       "read back; the screen_reader_wine test hears them"},
+  };
+
+  // The message box (the system's dialog class) this thread has on screen, if any.
+  static HWND MessageBoxOnScreen() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+          wchar_t name[16] = {};
+          ::GetClassNameW(w, name, 16);
+          if (std::wstring(name) != L"#32770" || !::IsWindowVisible(w)) return TRUE;
+          *reinterpret_cast<HWND*>(out) = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
   // The window a click at the control's centre lands on, as the system finds it; none
   // where the system would deliver no click (a disabled window, as below a dialog).
   static HWND TargetAt(TForm& form, const std::string& name) {
@@ -127,8 +224,8 @@ class Win32Driver : public Driver {
 
   // A person acts on a window once it is on screen and has stopped moving (a window
   // manager may still place it just after it shows): for some ticks now in one place.
-  bool Settled(TForm& form) {
-    HWND window = win32test::WindowOf(form);
+  bool Settled(TForm* form) {
+    HWND window = form ? win32test::WindowOf(*form) : MessageBoxOnScreen();
     if (!window || !::IsWindowVisible(window)) {
       settled_ticks_ = 0;
       return false;
@@ -153,7 +250,7 @@ class Win32Driver : public Driver {
       std::fputs("a front end's loop never ended\n", stderr);
       std::_Exit(1);
     }
-    if (self->actions_.empty() || !self->Settled(*self->actions_.front().form)) return;
+    if (self->actions_.empty() || !self->Settled(self->actions_.front().form)) return;
     self->waiting_ticks_ = 0;
     self->settled_ticks_ = 0;
     Action action = std::move(self->actions_.front());
@@ -181,6 +278,7 @@ class Win32Driver : public Driver {
   HWND watched_ = nullptr;
   RECT watched_place_{};
   std::deque<Action> actions_;
+  std::vector<std::string> boxes_read_;
 };
 
 }  // namespace

@@ -211,6 +211,32 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat() && isEnabled()) click();
     return;
   }
+  // The arrows move among the form's buttons as the keyboard model says: Qt's own would
+  // follow its focus chain with Left and Right only.
+  unsigned short arrow = 0;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      arrow = VK_LEFT;
+      break;
+    case Qt::Key_Right:
+      arrow = VK_RIGHT;
+      break;
+    case Qt::Key_Up:
+      arrow = VK_UP;
+      break;
+    case Qt::Key_Down:
+      arrow = VK_DOWN;
+      break;
+    default:
+      break;
+  }
+  if (arrow && control_) {
+    event->accept();
+    TButton* b = &Button();
+    const TShiftState shift{event->modifiers().testFlag(Qt::ShiftModifier), false, false};
+    front_end_.Deliver([b, arrow, shift] { b->HandleKey(arrow, shift); });
+    return;
+  }
   QPushButton::keyPressEvent(event);
 }
 

@@ -133,7 +133,21 @@ void TButton::Click() {
 }
 
 void TButton::HandleKey(unsigned short key, TShiftState /*shift*/) {
-  if (key == VK_RETURN || key == VK_SPACE) Click();
+  if (key == VK_RETURN || key == VK_SPACE) {
+    Click();
+    return;
+  }
+  const bool forward = key == VK_RIGHT || key == VK_DOWN;
+  if (!forward && key != VK_LEFT && key != VK_UP) return;
+  std::vector<TButton*> buttons;
+  for (TControl* c : Owner().TabOrderControls())
+    if (auto* b = dynamic_cast<TButton*>(c); b && (b == this || b->CanFocus()))
+      buttons.push_back(b);
+  const auto at = std::find(buttons.begin(), buttons.end(), this);
+  if (at == buttons.end() || buttons.size() < 2) return;
+  const std::size_t i = static_cast<std::size_t>(at - buttons.begin());
+  const std::size_t n = buttons.size();
+  Owner().FocusControl(buttons[forward ? (i + 1) % n : (i + n - 1) % n]);
 }
 
 // --- TRadioGroup

@@ -180,7 +180,9 @@ class TButton : public TControl {
   TNotifyEvent OnClick;
   // A press by mouse or key: sets the form's modal result, then runs OnClick.
   void Click();
-  // Enter or Space press it.
+  // Enter or Space press it; the arrow keys move the focus to the form's button before
+  // it (Left, Up) or after it (Right, Down) in the tab order, round the ends, as a
+  // dialog's buttons take them.
   void HandleKey(unsigned short key, TShiftState shift) override;
 
   std::string DisplayText() const override { return caption_; }

@@ -27,6 +27,8 @@ Module["bingoUi"] = (function () {
   border: 1px solid #7a7a7a; background: ButtonFace; color: CanvasText; text-align: left;
   box-shadow: 0 6px 20px rgba(0, 0, 0, 0.28); }
 .bingo-window[hidden], .bingo-window [hidden] { display: none !important; }
+/* A closed dialog leaves the page: the window's own display would keep it drawn. */
+dialog.bingo-window:not([open]) { display: none; }
 dialog.bingo-window { position: fixed; inset: auto; margin: 0; max-width: none;
   max-height: none; overflow: visible; }
 dialog.bingo-window::backdrop { background: transparent; }

@@ -337,8 +337,17 @@ class ButtonWindow : public ControlWindow {
   }
 
   // Enter presses the focused button at once (Space presses it on release, as Windows
-  // does); no button stands in for the window as its default.
+  // does); no button stands in for the window as its default. The arrows go to the
+  // keyboard model.
   bool Key(HWND, WPARAM key) override {
+    if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+      // The arrows move among the form's buttons as the keyboard model says.
+      TButton* b = &Button();
+      const auto k = static_cast<unsigned short>(key);
+      const TShiftState shift = ShiftNow();
+      Deliver([b, k, shift] { b->HandleKey(k, shift); });
+      return true;
+    }
     if (key != platform::VK_RETURN) return false;
     if (::IsWindowEnabled(handle_)) Press();
     return true;
