@@ -61,6 +61,8 @@ class TApplication {
   void Run();
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
+  // Forgets the main form and the end of the loop: a test that starts another main
+  // window in the same process calls it first.
   void Reset();
 
  private:

@@ -139,7 +139,8 @@ class TLabel : public TControl {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& c);
-  // Background; clBtnFace with ParentColor means the form's own background.
+  // Background. clBtnFace (a new label's) is the system's face colour, the colour of the
+  // form behind it: a label left at it shows no fill of its own.
   TColor Color() const { return color_; }
   void SetColor(TColor c);
   bool Transparent() const { return transparent_; }
@@ -237,6 +238,8 @@ class TEdit : public TControl {
   // The selection, in characters (code points) of Text().
   int SelStart() const { return sel_start_; }
   int SelLength() const { return sel_length_; }
+  // A front end calls it when the person moves the caret or selects with the mouse or
+  // the keys its own field handles, so that the next edit replaces what shows selected.
   void SetSelection(int start, int length);
   void SelectAll();
 
@@ -267,9 +270,13 @@ class TEdit : public TControl {
   // exactly as given.
   bool UserSetText(const std::string& t, int caret = -1);
 
+  // The program's handler of the field's keys (the name dialog's Enter and Escape).
   TKeyEvent OnKeyDown;
+  // Runs OnKeyDown, if any; the edit itself changes nothing.
   void KeyDown(unsigned short key, TShiftState shift);
-  // OnKeyDown hears every key; Backspace then edits the text.
+  // A key from the form's keyboard model while the field has the focus: OnKeyDown hears
+  // it, then Backspace edits the text. A front end sends keys to the form
+  // (TForm::KeyDown), which ends here; typed characters come through TypeText.
   void HandleKey(unsigned short key, TShiftState shift) override;
 
   std::string DisplayText() const override { return text_; }

@@ -77,6 +77,8 @@ class TForm {
   // the tab order, round the ends, skipping what cannot take it; any other key goes to
   // the focused control.
   void KeyDown(unsigned short key, TShiftState shift);
+  // Tab's move: the focus to the next control of the tab order that can take it (the
+  // previous one if not `forward`), round the ends.
   void SelectNext(bool forward);
 
   // What assistive technology reads when the form opens (a dialog's question).
