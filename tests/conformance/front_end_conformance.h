@@ -45,13 +45,36 @@ class Driver {
     return std::nullopt;
   }
 
+  // Where assistive technology places a cell: its row and column (from 0) in the table
+  // it is a child of, the table's size and its name. Row and column -1 where the control
+  // is in no table.
+  struct TablePlace {
+    int row = -1;
+    int column = -1;
+    int rows = 0;
+    int columns = 0;
+    std::string table;
+    bool operator==(const TablePlace&) const = default;
+  };
+  virtual std::optional<TablePlace> TablePlaceOf(platform::TForm& /*form*/,
+                                                 const std::string& /*name*/) {
+    return std::nullopt;
+  }
+
   // What the front end has told assistive technology so far, in order (nothing where
   // Cannot(Check::Announcements) says why not).
   virtual std::optional<std::vector<std::string>> Announced() { return std::nullopt; }
 
   // The checks a front end's driver cannot make, and why: the suite shows the reason
   // instead of passing over them in silence.
-  enum class Check { DoubleClick, InputToACoveredWindow, Drawing, Accessibility, Announcements };
+  enum class Check {
+    DoubleClick,
+    InputToACoveredWindow,
+    Drawing,
+    Accessibility,
+    Announcements,
+    LatticeTables,  // a lattice of labels no cursor walks, as a table
+  };
   virtual std::string Cannot(Check /*check*/) const { return {}; }
 };
 

@@ -63,6 +63,8 @@ class ScriptDriver : public Driver {
         return "the scripted front end has no assistive technology to tell";
       case Check::Announcements:
         return {};  // kept as a list, which Announced() gives
+      case Check::LatticeTables:
+        return "the scripted front end has no assistive technology to tell";
     }
     return {};
   }
