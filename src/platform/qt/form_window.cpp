@@ -44,8 +44,7 @@ FormWindow::FormWindow(TForm& form, TQtFrontEnd& frontEnd)
       ControlBinding* b = BindingFor(grid.cursor);
       t.table = b ? b->Widget() : nullptr;
     } else {
-      // The lattice's table: named after its cells, among the window's children where
-      // its first cell was made.
+      // A lattice's table is an object of its own, known by its first cell's name.
       auto* lattice = new QObject(this);
       lattice->setObjectName(ToQString(grid.cells.front()->Name()) + QStringLiteral("Table"));
       t.table = lattice;
