@@ -48,8 +48,7 @@ class FormWindow : public QWidget, public TFormView {
   void CentreOnScreen();
   bool PlacedOnce() const { return placed_once_; }
 
-  // The cell tables of the window, and the one whose table or cell `member` is.
-  const std::vector<CellTable>& CellTables() const { return cell_tables_; }
+  // The cell table whose table or cell `member` is, or nullptr.
   const CellTable* CellTableOf(const QObject* member) const;
 
   // The form is being destroyed: its controls may already be gone, so forget them all.
