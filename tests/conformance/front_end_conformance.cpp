@@ -32,6 +32,11 @@ std::string CannotSay(const Driver& driver, Driver::Check check) {
   return {};
 }
 
+void PrintTo(const Driver::TablePlace& p, std::ostream* os) {
+  *os << "row " << p.row << " column " << p.column << " of " << p.rows << "x" << p.columns
+      << " in \"" << p.table << "\"";
+}
+
 namespace {
 
 using namespace platform;
@@ -72,7 +77,11 @@ class ConformanceForm : public TForm {
         btnFocus(*this, "btnFocus"),
         lblLeft(*this, "lblLeft"),
         lblRight(*this, "lblRight"),
-        crsPair(*this, "crsPair", 2, 1) {
+        crsPair(*this, "crsPair", 2, 1),
+        lblA(*this, "lblA"),
+        lblB(*this, "lblB"),
+        lblC(*this, "lblC"),
+        lblD(*this, "lblD") {
     SetCaption("conformance");
     SetClientSize(320, 200);
     int left = 8;
@@ -132,6 +141,20 @@ class ConformanceForm : public TForm {
     crsPair.SetBounds(196, 146, 81, 41);
     crsPair.SetCells({&lblLeft, &lblRight});
     crsPair.OnCellClick = [this](int n) { clicks.push_back("cell " + std::to_string(n)); };
+    crsPair.SetAccessibleName("pair");
+    // Four labels of one size made one after the other, two by two: a table no cursor
+    // walks, as a covered card is. The last is hidden from assistive technology.
+    int k = 0;
+    for (TLabel* l : {&lblA, &lblB, &lblC, &lblD}) {
+      l->SetBounds(100 + (k % 2) * 22, 150 + (k / 2) * 22, 20, 20);
+      l->SetAutoSize(false);
+      l->SetColor(clWhite);
+      l->SetCaption(std::to_string(91 + k));
+      l->SetAccessibleName("lattice " + std::to_string(k + 1) + " " +
+                           (l == &lblD ? std::string("covered") : l->Caption()));
+      ++k;
+    }
+    lblD.SetAccessibleHidden(true);
     // The tab order: the focusing button, the cursor, then OK.
     int order = 0;
     for (TControl* c : std::initializer_list<TControl*>{&btnFocus, &crsPair, &btnOk, &btnFail,
@@ -144,6 +167,7 @@ class ConformanceForm : public TForm {
   TButton btnFocus;
   TLabel lblLeft, lblRight;
   TCellCursor crsPair;
+  TLabel lblA, lblB, lblC, lblD;
   int aborts = 0;
   std::vector<std::string> clicks;
 };
@@ -199,6 +223,8 @@ const char* CheckName(Driver::Check check) {
       return "Announcements";
     case Driver::Check::ErrorBox:
       return "ErrorBox";
+    case Driver::Check::LatticeTables:
+      return "LatticeTables";
   }
   return "?";
 }
@@ -481,6 +507,38 @@ TEST_F(CONFORMANCE_SUITE, ALabelShownOrHiddenIsToldVisibleOrNot) {
   // Another control's change is not told as this one's.
   Application().Dispatch([&] { form.lblUnder.SetVisible(false); });
   EXPECT_EQ(driver_->VisibilityTold(form, "lblSingle"), std::optional(std::vector<bool>{}));
+  form.Hide();
+}
+
+// A cursor's cells, and a lattice of labels no cursor walks, are tables to assistive
+// technology: each cell is its table's child at its row and column, and the table is
+// named by its cursor, or by the words its cells' names share (never a hidden cell's
+// caption). A label of no grid is in no table.
+TEST_F(CONFORMANCE_SUITE, TheCellsOfAGridAreTheChildrenOfATable) {
+  ConformanceForm form;
+  form.Show();
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
+    Note(cannot);
+    form.Hide();
+    return;
+  }
+  using Place = Driver::TablePlace;
+  ASSERT_TRUE(driver_->TablePlaceOf(form, "lblLeft").has_value())
+      << "the driver neither tells a cell's place nor why not";
+  EXPECT_EQ(driver_->TablePlaceOf(form, "lblLeft"), Place({0, 0, 1, 2, "pair"}));
+  EXPECT_EQ(driver_->TablePlaceOf(form, "lblRight"), Place({0, 1, 1, 2, "pair"}));
+  EXPECT_EQ(driver_->TablePlaceOf(form, "lblSingle"), Place{});
+  if (std::string cannot = CannotSay(*driver_, Driver::Check::LatticeTables); !cannot.empty()) {
+    Note(cannot);
+  } else {
+    EXPECT_EQ(driver_->TablePlaceOf(form, "lblA"), Place({0, 0, 2, 2, "lattice"}));
+    EXPECT_EQ(driver_->TablePlaceOf(form, "lblB"), Place({0, 1, 2, 2, "lattice"}));
+    EXPECT_EQ(driver_->TablePlaceOf(form, "lblC"), Place({1, 0, 2, 2, "lattice"}));
+    EXPECT_EQ(driver_->TablePlaceOf(form, "lblD"), Place({1, 1, 2, 2, "lattice"}));
+    const std::optional<std::string> covered = driver_->AccessibleTexts(form, "lblD");
+    ASSERT_TRUE(covered.has_value());
+    EXPECT_EQ(covered->find("94"), std::string::npos) << *covered;
+  }
   form.Hide();
 }
 

@@ -47,6 +47,22 @@ class Driver {
     return std::nullopt;
   }
 
+  // Where assistive technology places a cell: its row and column (from 0) in the table
+  // it is a child of, the table's size and its name. Row and column -1 where the control
+  // is in no table.
+  struct TablePlace {
+    int row = -1;
+    int column = -1;
+    int rows = 0;
+    int columns = 0;
+    std::string table;
+    bool operator==(const TablePlace&) const = default;
+  };
+  virtual std::optional<TablePlace> TablePlaceOf(platform::TForm& /*form*/,
+                                                 const std::string& /*name*/) {
+    return std::nullopt;
+  }
+
   // What the front end has told assistive technology so far, in order.
   virtual std::optional<std::vector<std::string>> Announced() { return std::nullopt; }
 
@@ -93,6 +109,7 @@ class Driver {
     Accessibility,          // AccessibleTexts, VisibilityTold
     Announcements,          // Announced
     ErrorBox,               // CloseErrorBox, ErrorBoxesRead: the front end's own box
+    LatticeTables,          // TablePlaceOf a lattice of labels no cursor walks
   };
   struct Inability {
     Check check;

@@ -148,6 +148,26 @@ class QtDriver : public Driver {
     return all.toStdString();
   }
 
+  // As the AT-SPI bridge tells it: the cell's parent is a table, the cell its child at
+  // an index, and the row and column of that index are those of the child's table cell.
+  std::optional<TablePlace> TablePlaceOf(TForm& form, const std::string& name) override {
+    QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
+    QAccessibleInterface* cell = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    if (!cell) return std::nullopt;
+    QAccessibleInterface* table = cell->parent();
+    QAccessibleTableInterface* t = table ? table->tableInterface() : nullptr;
+    if (!t || table->role() != QAccessible::Table) return TablePlace{};
+    const int index = table->indexOfChild(cell);
+    QAccessibleInterface* child = index >= 0 ? table->child(index) : nullptr;
+    QAccessibleTableCellInterface* place = child ? child->tableCellInterface() : nullptr;
+    if (child != cell || !place || place->table() != table) return TablePlace{-2, -2, 0, 0, {}};
+    // The table finds the cell again at its row and column.
+    if (t->cellAt(place->rowIndex(), place->columnIndex()) != cell)
+      return TablePlace{-3, -3, 0, 0, {}};
+    return TablePlace{place->rowIndex(), place->columnIndex(), t->rowCount(), t->columnCount(),
+                      table->text(QAccessible::Name).toStdString()};
+  }
+
  private:
   void CloseErrorBoxNow(bool by_enter, int tries) {
     // Looked for among all the windows, not only the modal one: a box that is not modal

@@ -374,11 +374,77 @@ class Fuzzer:
         shape = "%s.%s(%s)" % (interface, member, "".join(types))
         return path, interface, member, types, values, shape
 
+    def answer(self, path, interface, member, types, values):
+        """A call's reply: (error name or None, result)."""
+        message = Gio.DBusMessage.new_method_call(self.name, path, interface, member)
+        if types:
+            message.set_body(body(types, values))
+        self.calls += 1
+        reply, _ = self.bus.send_message_with_reply_sync(
+            message, Gio.DBusSendMessageFlags.NONE, CALL_WAIT_MS, None)
+        if reply.get_message_type() == Gio.DBusMessageType.ERROR:
+            return reply.get_error_name(), None
+        return None, reply.get_body().unpack() if reply.get_body() else ()
+
+    def tables(self):
+        """The cards' tables, once the name question is answered (by its button's action)."""
+        for _ in range(50):
+            tables = [p for p, i in self.paths if A + "Table" in i]
+            if len(tables) >= 2:
+                return tables
+            for path, interfaces in self.paths:
+                if A + "Action" not in interfaces:
+                    continue
+                name = self.plain(path, "org.freedesktop.DBus.Properties", "Get",
+                                  GLib.Variant("(ss)", (A + "Accessible", "Name")), "(v)")
+                if name and name[0] == "進むよ":
+                    self.plain(path, A + "Action", "DoAction", GLib.Variant("(i)", (0,)))
+            time.sleep(0.2)
+            self.refresh_paths()
+        raise AssertionError("the cards' tables never came onto the bus: %s" % self.paths)
+
+    def table_calls(self):
+        """Every table call with its arguments in range is answered with a result; every
+        one out of range is refused, and the game lives on."""
+        refused, wrong = 0, []
+        for path in self.tables():
+            rows = self.answer(path, "org.freedesktop.DBus.Properties", "Get", ["s", "s"],
+                               [A + "Table", "NRows"])[1][0]
+            columns = self.answer(path, "org.freedesktop.DBus.Properties", "Get", ["s", "s"],
+                                  [A + "Table", "NColumns"])[1][0]
+            assert (rows, columns) == (5, 5), (path, rows, columns)
+            for member, sig in METHODS[A + "Table"].items():
+                # A cell's index runs over the 25 cells; a row or a column over 5.
+                end = 25 if member.endswith("AtIndex") else 5
+                good = [[end - 1] * len(sig), [0] * len(sig)]
+                bad = [[v if k == j else 0 for k in range(len(sig))]
+                       for j in range(len(sig)) for v in (-1, end, INT_MIN, INT_MAX)]
+                for values in good:
+                    error, _ = self.answer(path, A + "Table", member, list(sig), values)
+                    if error:
+                        wrong.append("%s%s refused: %s" % (member, values, error))
+                for values in bad:
+                    error, _ = self.answer(path, A + "Table", member, list(sig), values)
+                    if error != "org.freedesktop.DBus.Error.InvalidArgs":
+                        wrong.append("%s%s answered: %s" % (member, values, error))
+                    refused += 1
+            for name in PROPERTIES[A + "Table"]:
+                error, _ = self.answer(path, "org.freedesktop.DBus.Properties", "Get",
+                                       ["s", "s"], [A + "Table", name])
+                if error:
+                    wrong.append("%s refused: %s" % (name, error))
+            assert self.game.poll() is None, "the game died of a table call"
+        assert not wrong, wrong
+        print("table calls: each answered in range, %d out of range refused" % refused,
+              flush=True)
+
     def run(self, seconds):
         self.start()
         for path, interface, member, types, values in self.known_shapes():
             shape = "%s.%s(%s)" % (interface, member, "".join(types))
             self.call(path, interface, member, types, values, shape)
+        # The cards' tables, on the main window behind the name question.
+        self.table_calls()
         end = time.time() + seconds
         last_refresh = time.time()
         while time.time() < end:

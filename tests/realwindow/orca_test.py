@@ -176,6 +176,14 @@ def main():
         orca.quiet()
         key("Return")
         orca.wait_speech("あなたのカード 1行1列", 60)
+
+        # Orca's table keys on the card, a table of its cells: a step to another row reads
+        # the whole row (Orca's reading of rows in a table of the desktop).
+        mark_table = len(orca.speech())
+        key("Right", "Down")
+        stepped = " ".join(orca.speech()[mark_table:])
+        key("Up", "Left")
+        assert all(f"あなたのカード 2行{k}列 空き" in stepped for k in range(1, 6)), stepped
         mark_card = len(orca.speech())
 
         # Place 1 to 25 row by row, by keys alone; the edge is heard on the way.
@@ -202,7 +210,17 @@ def main():
         assert not [line for line in read_log(game_dir) if line.startswith("You:")], \
             ("Orca's own key made a call", read_log(game_dir), where_am_i)
         mark_play = len(orca.speech())
-        key("Up", "Up", "Up", "Up", "Home")
+        # Where Am I, answered in time, tells the cell's column and row of the card's
+        # table; Orca keeps this key too.
+        key("Up", "Up", "Up", "Up", "Home", "Right", "Down")
+        mark_where = len(orca.speech())
+        key("KP_Enter")
+        where = " ".join(orca.speech()[mark_where:])
+        assert "あなたのカード 2行2列" in where, where
+        assert "column 2 of 5" in where and "row 2 of 5" in where, where
+        assert not [line for line in read_log(game_dir) if line.startswith("You:")], \
+            ("Orca's own key made a call", read_log(game_dir), where)
+        key("Up", "Left")
         assert walk_card(key, stop=game.dialog_open), "no result notice"
         mark_notice = len(orca.speech())
         key("Return")
@@ -266,6 +284,10 @@ def main():
         # No covered number: the PC's cells named only once the notice opened.
         for s in said[:mark_notice - 1]:
             assert not re.search(r"PCのカード \d行\d列 \d", s), s
+        # Orca found every table it looked for (it logged an error where a card was a
+        # table in name only).
+        trouble = re.findall(r"^.*(?:ERROR|Exception).*[Tt]able.*$", orca.text(), re.M)
+        assert not trouble, trouble[:5]
         assert bystander.poll() is None, "the test's Orca ended another process named orca"
         print(f"Orca test passed: {len(expected)} calls heard in order; "
               f"{len(counts)} line counts; result {outcome}; {len(letters)} letters on review; "

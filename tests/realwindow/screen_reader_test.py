@@ -175,6 +175,23 @@ def main():
                 cells[(m.group(1), int(m.group(2)), int(m.group(3)))] = o
         assert len(cells) == 50, sorted(cells)
         assert all(o.getRole() == pyatspi.ROLE_TABLE_CELL for o in cells.values())
+        # Each card is a table of its cells, what Orca's table keys read: every cell a child
+        # of its card's table, at the row and column the table tells for its index.
+        for card in ("あなた", "PC"):
+            table = cells[(card, 1, 1)].parent
+            assert table.getRole() == pyatspi.ROLE_TABLE, table.getRole()
+            assert table.name == card + "のカード", table.name
+            t = table.queryTable()
+            assert (t.nRows, t.nColumns, table.childCount) == (5, 5, 25), \
+                (t.nRows, t.nColumns, table.childCount)
+            for (c, r, k), o in cells.items():
+                if c != card:
+                    continue
+                i = o.getIndexInParent()
+                assert o.parent.name == table.name and table.getChildAtIndex(i).name == o.name
+                assert (t.getRowAtIndex(i), t.getColumnAtIndex(i)) == (r - 1, k - 1), (o.name, i)
+                assert t.getAccessibleAt(r - 1, k - 1).name == o.name, o.name
+                assert t.getIndexAt(r - 1, k - 1) == i, o.name
         for name in ("思考モード", "あなたのカード"):
             assert named(name), name
         record = named("基盤との戦績 ")
@@ -203,12 +220,25 @@ def main():
         key("Return")  # 先っ！
         pump(0.3)
 
-        # Under the cover the PC's card says nothing but where its cells are.
+        # Under the cover the PC's card says nothing but where its cells are: not its cells,
+        # nor its table by any of the table's own texts.
+        pc_table = None
         for o in walk(fresh(main_window)):
-            if (o.name or "").startswith("PCのカード"):
+            if (o.name or "").startswith("PCのカード") and o.getRole() == pyatspi.ROLE_TABLE:
+                pc_table = o
+            elif (o.name or "").startswith("PCのカード"):
                 assert o.name.endswith("伏せてあります"), o.name
                 assert not o.getState().contains(pyatspi.STATE_CHECKED), o.name
                 assert not (o.description or ""), o.description
+        assert pc_table is not None and pc_table.name == "PCのカード", pc_table
+        assert not (pc_table.description or ""), pc_table.description
+        t = pc_table.queryTable()
+        assert t.caption is None and t.summary is None, (t.caption, t.summary)
+        for k in range(5):
+            assert t.getRowDescription(k) == t.getColumnDescription(k) == "", k
+            assert t.getRowHeader(k) is None and t.getColumnHeader(k) is None, k
+        assert all(t.getAccessibleAt(r, k).name.endswith("伏せてあります")
+                   for r in range(5) for k in range(5))
 
         # Call the cells in reading order until the result notice appears.
         key("Up", "Up", "Up", "Up", "Home")
@@ -243,7 +273,8 @@ def main():
         log = read_log(workdir)
         assert log[-2] == CLOSING_LINE, log
 
-        cell = next(o for o in walk(fresh(main_window)) if (o.name or "").startswith("PCのカード"))
+        cell = next(o for o in walk(fresh(main_window)) if (o.name or "").startswith("PCのカード")
+                    and o.getRole() == pyatspi.ROLE_TABLE_CELL)
         survives_get_all(["/org/a11y/atspi/accessible/root", cell.path], cell.name)
         print("screen reader test passed:", len(pc_calls), "PC calls heard;", said[-1])
     finally:

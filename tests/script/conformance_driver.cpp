@@ -70,6 +70,7 @@ class ScriptDriver : public Driver {
       {Check::Placement,
        "the scripted front end places nothing: a control is where its bounds say"},
       {Check::Accessibility, "the scripted front end has no assistive technology to tell"},
+      {Check::LatticeTables, "the scripted front end has no assistive technology to tell"},
       {Check::ErrorBox,
        "the scripted front end's error box is an entry of its record (ErrorBoxes()), with "
        "nothing to press or to keep input from: only its message is checked"},

@@ -34,6 +34,16 @@ function named(tree, role, name) {
   return tree.filter((n) => n.role === role && (name instanceof RegExp ? name.test(n.name) : n.name === name));
 }
 
+// A card as a table: its grid's rows, each the places ("行,列") of its cells, in order.
+function gridPlaces(tree, name) {
+  const [grid] = named(tree, "grid", name);
+  assert.ok(grid, `no grid ${name}`);
+  const rows = tree.filter((n) => n.parent === grid.id && n.role === "row");
+  return rows.map((r) => tree.filter((n) => n.parent === r.id && n.role === "gridcell")
+    .map((c) => (c.name.match(/(\d)行(\d)列/) || []).slice(1).join(",")));
+}
+const FIVE_BY_FIVE = [1, 2, 3, 4, 5].map((r) => [1, 2, 3, 4, 5].map((c) => `${r},${c}`));
+
 // The PC's card as the log's third line tells it: the letter A is 1 ... Y is 25.
 async function pcNumbers(page) {
   const log = new TextDecoder("shift_jis").decode(await download(page, "ログをダウンロード"));
@@ -95,6 +105,9 @@ try {
   const numbers = await pcNumbers(page);
   await check("play", async (tree) => {
     assert.equal(named(tree, "grid", "PCのカード").length, 1, "no grid PCのカード");
+    // Both cards are tables of 5 rows of 5 cells, each cell at its own row and column.
+    for (const card of ["あなたのカード", "PCのカード"])
+      assert.deepEqual(gridPlaces(tree, card), FIVE_BY_FIVE, card);
     assert.ok(named(tree, "gridcell", /^あなたのカード 3行3列 \d+ マーク済み$/).length === 1,
               "the called cell is not told as marked");
     assert.equal(named(tree, "gridcell", /^PCのカード \d行\d列 伏せてあります$/).length, 25,

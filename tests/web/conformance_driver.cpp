@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,6 +257,23 @@ EM_JS(char*, bingo_test_visibility_told, (const char* id), {
   return allocateUTF8(told);
 });
 
+// The element's place in the grid it is a cell of, as the page gives it to assistive
+// technology: its row among the grid's rows, its column among its row's cells, the
+// grid's rows and columns, and the grid's name, one a line; "-1" alone where the element
+// is no grid's cell; null where there is no such element.
+EM_JS(char*, bingo_test_table_place, (const char* id), {
+  const e = document.getElementById(UTF8ToString(id));
+  if (!e) return 0;
+  const is = (n, role) => n && n.getAttribute("role") === role;
+  const row = e.parentElement;
+  const grid = row && row.parentElement;
+  if (!is(e, "gridcell") || !is(row, "row") || !is(grid, "grid")) return allocateUTF8("-1");
+  const rows = Array.from(grid.children).filter((r) => is(r, "row"));
+  const cells = (r) => Array.from(r.children).filter((c) => is(c, "gridcell"));
+  return allocateUTF8([rows.indexOf(row), cells(row).indexOf(e), rows.length, cells(rows[0]).length,
+                       grid.getAttribute("aria-label") || ""].join("\n"));
+});
+
 EM_JS(char*, bingo_test_announced, (int from), {
   const heard = Array.isArray(globalThis.bingoAnnounced) ? globalThis.bingoAnnounced : [];
   return allocateUTF8(heard.slice(from).join(String.fromCharCode(31)));
@@ -357,6 +375,18 @@ class WebDriver : public Driver {
       at = end + 1;
     }
     return heard;
+  }
+  std::optional<TablePlace> TablePlaceOf(platform::TForm& form, const std::string& name) override {
+    char* told = bingo_test_table_place(ElementOf(form, name).c_str());
+    if (!told) return std::nullopt;
+    std::istringstream lines(Take(told));
+    TablePlace place;
+    lines >> place.row;
+    if (place.row < 0) return TablePlace{};
+    lines >> place.column >> place.rows >> place.columns;
+    lines.ignore(1);
+    std::getline(lines, place.table);
+    return place;
   }
   // Two presses, the second counted by the browser as the second of a pair, as a touch
   // screen counts two quick taps wherever they land.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conformance/front_end_conformance.h"
+#include "platform/toolkit/cell_cursor.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/win32_front_end.h"
@@ -110,6 +111,24 @@ class Win32Driver : public Driver {
     }
     return texts;
   }
+  // A cursor's cell is a child of the cursor's object, a table; MSAA tells its place by
+  // the table's navigation.
+  std::optional<TablePlace> TablePlaceOf(TForm& form, const std::string& name) override {
+    const platform::TControl* target = form.FindControl(name);
+    if (!target) return std::nullopt;
+    for (const platform::TControl* c : form.Controls()) {
+      const auto* cursor = dynamic_cast<const platform::TCellCursor*>(c);
+      if (!cursor) continue;
+      for (int n = 1; n <= cursor->Columns() * cursor->Rows(); ++n) {
+        if (cursor->Cell(n) != target) continue;
+        const auto place =
+            win32test::MsaaCellPlaceOf(win32test::ControlWindowOf(form, cursor->Name()), n);
+        if (!place) return std::nullopt;
+        return TablePlace{place->row, place->column, place->rows, place->columns, place->table};
+      }
+    }
+    return TablePlace{};
+  }
   // Two clicks, the second at once: the system makes the second press a double-click's
   // only on the window the first one hit.
   void QuickClicks(TForm& form, const std::string& first, const std::string& second) override {
@@ -180,6 +199,9 @@ class Win32Driver : public Driver {
       {Check::Announcements,
        "the announcements go to UI Automation or an MSAA alert, which this driver does not "
        "read back; the screen_reader_wine test hears them"},
+      {Check::LatticeTables,
+       "the Win32 front end gives a lattice of labels no cursor walks as the window's own "
+       "cells, each a window of its own: no table object groups them yet"},
   };
 
   // The message box (the system's dialog class) this thread has on screen, if any.

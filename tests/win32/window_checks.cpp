@@ -180,4 +180,56 @@ std::optional<bool> AccessiblyVisible(HWND window) {
   return visible;
 }
 
+std::optional<MsaaCellPlace> MsaaCellPlaceOf(HWND window, long child) {
+  std::optional<MsaaCellPlace> place;
+  WithObjectOf(window, [&](IAccessible* object, VARIANT self) {
+    place = MsaaCellPlace{};
+    auto role = [&](VARIANT of) {
+      VARIANT r;
+      ::VariantInit(&r);
+      const long got = SUCCEEDED(object->get_accRole(of, &r)) && r.vt == VT_I4 ? r.lVal : 0;
+      ::VariantClear(&r);
+      return got;
+    };
+    VARIANT cell;
+    cell.vt = VT_I4;
+    cell.lVal = child;
+    if (role(self) != ROLE_SYSTEM_TABLE || role(cell) != ROLE_SYSTEM_CELL) return;
+    // A cell is a simple element of the table's object, not an object of its own.
+    IDispatch* own = nullptr;
+    if (object->get_accChild(cell, &own) != S_FALSE || own) {
+      if (own) own->Release();
+      place->row = place->column = -2;
+      return;
+    }
+    // The steps from `from` in `direction` until the edge.
+    auto steps = [&](long from, long direction) {
+      int n = 0;
+      VARIANT at;
+      at.vt = VT_I4;
+      at.lVal = from;
+      for (; n < 100; ++n) {
+        VARIANT to;
+        ::VariantInit(&to);
+        if (object->accNavigate(direction, at, &to) != S_OK || to.vt != VT_I4) break;
+        at.lVal = to.lVal;
+      }
+      return n;
+    };
+    LONG count = 0;
+    object->get_accChildCount(&count);
+    place->row = steps(child, NAVDIR_UP);
+    place->column = steps(child, NAVDIR_LEFT);
+    place->rows = steps(1, NAVDIR_DOWN) + 1;
+    place->columns = steps(1, NAVDIR_RIGHT) + 1;
+    if (place->rows * place->columns != count) place->row = place->column = -2;
+    BSTR name = nullptr;
+    if (object->get_accName(self, &name) == S_OK && name) {
+      place->table = platform::win32::Utf8(std::wstring(name, ::SysStringLen(name)));
+      ::SysFreeString(name);
+    }
+  });
+  return place;
+}
+
 }  // namespace win32test

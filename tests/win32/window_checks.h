@@ -46,4 +46,15 @@ std::optional<std::string> AccessibleTextsOf(HWND window);
 // STATE_SYSTEM_INVISIBLE); nothing if the window gives no object.
 std::optional<bool> AccessiblyVisible(HWND window);
 
+// A cell of a table as MSAA gives it: child `child` of the window's object, a table,
+// placed by the object's own navigation (left and up to the edges), the table's size by
+// the same navigation from its first child, and its name. Row and column -1 where the
+// window's object is no table or the child is no cell of it, -2 where its navigation
+// and its count of children disagree; nothing where the window gives no object.
+struct MsaaCellPlace {
+  int row = -1, column = -1, rows = 0, columns = 0;
+  std::string table;
+};
+std::optional<MsaaCellPlace> MsaaCellPlaceOf(HWND window, long child);
+
 }  // namespace win32test

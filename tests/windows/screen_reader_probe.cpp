@@ -432,6 +432,43 @@ int wmain(int argc, wchar_t** argv) {
     Check(first.role == ROLE_SYSTEM_CELL && first.name == L"あなたのカード 1行1列 空き" &&
               (first.state & STATE_SYSTEM_FOCUSED),
           "the focused cell is an empty focused cell: " + Utf8(first.name));
+    // Every cell a child of the table, named by its row and column, and the table's own
+    // navigation moving between them as on the card, stopping at its edges.
+    int misplaced = 0, lost = 0;
+    auto step = [&](long from, long direction) {
+      VARIANT start, to;
+      start.vt = VT_I4;
+      start.lVal = from;
+      ::VariantInit(&to);
+      const HRESULT hr = acc ? acc->accNavigate(direction, start, &to) : E_FAIL;
+      return hr == S_OK && to.vt == VT_I4 ? to.lVal : hr == S_FALSE ? 0L : -1L;
+    };
+    for (long n = 1; n <= 25; ++n) {
+      const long row = (n - 1) / 5, col = (n - 1) % 5;
+      const Seen cell = Read(acc, n);
+      IDispatch* own = nullptr;
+      VARIANT child;
+      child.vt = VT_I4;
+      child.lVal = n;
+      const HRESULT simple = acc ? acc->get_accChild(child, &own) : E_FAIL;
+      if (own) own->Release();
+      const std::wstring name = L"あなたのカード " + std::to_wstring(row + 1) + L"行" +
+                                std::to_wstring(col + 1) + L"列 空き";
+      if (cell.role != ROLE_SYSTEM_CELL || cell.name != name || simple != S_FALSE) ++misplaced;
+      if (step(n, NAVDIR_LEFT) != (col > 0 ? n - 1 : 0) ||
+          step(n, NAVDIR_RIGHT) != (col < 4 ? n + 1 : 0) ||
+          step(n, NAVDIR_UP) != (row > 0 ? n - 5 : 0) ||
+          step(n, NAVDIR_DOWN) != (row < 4 ? n + 5 : 0) ||
+          step(n, NAVDIR_NEXT) != (n < 25 ? n + 1 : 0) ||
+          step(n, NAVDIR_PREVIOUS) != (n > 1 ? n - 1 : 0))
+        ++lost;
+    }
+    Check(misplaced == 0, "each of the 25 children is its row and column's cell: " +
+                              std::to_string(misplaced) + " not");
+    Check(lost == 0, "the table's navigation moves between its cells as on the card: " +
+                         std::to_string(lost) + " cells astray");
+    Check(step(CHILDID_SELF, NAVDIR_FIRSTCHILD) == 1 && step(CHILDID_SELF, NAVDIR_LASTCHILD) == 25,
+          "the table's first and last children are its first and last cells");
     if (acc) acc->Release();
   }
 

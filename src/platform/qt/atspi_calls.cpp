@@ -298,7 +298,13 @@ bool HasOffer(QAccessibleInterface* object, Offers offers) {
     case Offers::kTable:
       return object->tableInterface();
     case Offers::kTableCell:
+      // Qt 6.4's bridge serves no TableCell: a cell tells its place through its table
+      // (Table.GetRowAtIndex and GetColumnAtIndex of its index in the table).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
       return object->tableCellInterface();
+#else
+      return false;
+#endif
     case Offers::kNothing:
       return false;
   }

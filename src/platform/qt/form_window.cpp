@@ -9,6 +9,7 @@
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/qt/qt_look.h"
+#include "platform/toolkit/cell_cursor.h"
 
 namespace platform::qt {
 namespace {
@@ -36,6 +37,24 @@ FormWindow::FormWindow(TForm& form, TQtFrontEnd& frontEnd)
     // clicks on everything under it.
     b->Widget()->raise();
     bindings_.push_back(b);
+  }
+  for (const TCellGrid& grid : FindCellGrids(form)) {
+    CellTable t;
+    if (grid.cursor) {
+      ControlBinding* b = BindingFor(grid.cursor);
+      t.table = b ? b->Widget() : nullptr;
+    } else {
+      // A lattice's table is an object of its own, known by its first cell's name.
+      auto* lattice = new QObject(this);
+      lattice->setObjectName(ToQString(grid.cells.front()->Name()) + QStringLiteral("Table"));
+      t.table = lattice;
+    }
+    for (TControl* c : grid.cells)
+      if (ControlBinding* b = BindingFor(c)) t.cells.push_back(b->Widget());
+    t.columns = grid.columns;
+    t.rows = grid.Rows();
+    if (t.table && static_cast<int>(t.cells.size()) == t.columns * t.rows)
+      cell_tables_.push_back(std::move(t));
   }
   SyncAll();
   ApplyTabOrder();
@@ -66,6 +85,20 @@ void FormWindow::ActiveControlChanged() {
 void FormWindow::SyncAll() {
   Changed();
   for (ControlBinding* b : bindings_) b->Changed();
+}
+
+int CellTable::IndexOf(const QObject* cell) const {
+  if (!cell) return -1;
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (cells[i] == cell) return static_cast<int>(i);
+  return -1;
+}
+
+const CellTable* FormWindow::CellTableOf(const QObject* member) const {
+  if (!member) return nullptr;
+  for (const CellTable& t : cell_tables_)
+    if (t.table == member || t.IndexOf(member) >= 0) return &t;
+  return nullptr;
 }
 
 ControlBinding* FormWindow::BindingFor(const TControl* control) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -8,6 +9,18 @@ namespace platform::qt {
 
 class ControlBinding;
 class TQtFrontEnd;
+
+// A grid of cells (FindCellGrids) as assistive technology reads it: one table whose
+// children are the cells' widgets. A cursor's widget is its cells' table; a lattice no
+// cursor walks gets an object of its own, which is no widget, so that nothing on
+// screen changes.
+struct CellTable {
+  QPointer<QObject> table;
+  std::vector<QPointer<QWidget>> cells;  // row by row
+  int columns = 0;
+  int rows = 0;
+  int IndexOf(const QObject* cell) const;  // 0 to cells.size() - 1, or -1
+};
 
 // The window of one form: a fixed-size top-level widget whose client area holds a
 // widget per control, stacked in creation order (the last on top).
@@ -35,6 +48,9 @@ class FormWindow : public QWidget, public TFormView {
   void CentreOnScreen();
   bool PlacedOnce() const { return placed_once_; }
 
+  // The cell table whose table or cell `member` is, or nullptr.
+  const CellTable* CellTableOf(const QObject* member) const;
+
   // The form is being destroyed: its controls may already be gone, so forget them all.
   void Detach();
   // The front end goes while the form lives on: the form and its controls stop
@@ -50,6 +66,7 @@ class FormWindow : public QWidget, public TFormView {
   TForm* form_;
   TQtFrontEnd& front_end_;
   std::vector<ControlBinding*> bindings_;  // owned by Qt as children of this window
+  std::vector<CellTable> cell_tables_;
   bool placed_once_ = false;
 };
 

@@ -51,16 +51,93 @@ QString NameOf(const TControl& c, const QString& shown) {
   return c.AccessibleName().empty() ? shown : ToQString(c.AccessibleName());
 }
 
+FormWindow* WindowOf(const QObject* o) {
+  return o ? qobject_cast<FormWindow*>(o->parent()) : nullptr;
+}
+
+// The cell table whose table or cell `member` is, or nullptr.
+const CellTable* TableOf(const QObject* member) {
+  const FormWindow* w = WindowOf(member);
+  return w ? w->CellTableOf(member) : nullptr;
+}
+
+QAccessibleInterface* InterfaceOf(QObject* o) {
+  return o ? QAccessible::queryAccessibleInterface(o) : nullptr;
+}
+
+// A cell table to assistive technology: its cells by row and column, and as its
+// children. It has no caption, summary, descriptions, headers or selection: nothing
+// that could tell a covered cell's number by a way round the cell's name.
+class CellTableInterface : public QAccessibleTableInterface {
+ public:
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    const CellTable* t = Table();
+    if (!t || row < 0 || column < 0 || row >= t->rows || column >= t->columns) return nullptr;
+    return Cell(row * t->columns + column);
+  }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  QString columnDescription(int) const override { return {}; }
+  QString rowDescription(int) const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override { return Table() ? Table()->columns : 0; }
+  int rowCount() const override { return Table() ? Table()->rows : 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ protected:
+  virtual const CellTable* Table() const = 0;
+
+  // The cells are the table's children, row by row.
+  int CellCount() const { return Table() ? static_cast<int>(Table()->cells.size()) : 0; }
+  QAccessibleInterface* Cell(int index) const {
+    const CellTable* t = Table();
+    if (!t || index < 0 || index >= CellCount()) return nullptr;
+    return InterfaceOf(t->cells[static_cast<std::size_t>(index)].data());
+  }
+  int CellIndex(QAccessibleInterface* child) const {
+    return child && Table() ? Table()->IndexOf(child->object()) : -1;
+  }
+  QAccessibleInterface* CellAtPoint(int x, int y) const {
+    for (int i = 0; i < CellCount(); ++i)
+      if (QAccessibleInterface* c = Cell(i); c && c->rect().contains(x, y)) return c;
+    return nullptr;
+  }
+};
+
 // A label as the game describes it. It has no text interface: a covered cell's number
-// must not be readable by any way round its name.
-class LabelAccessible : public QAccessibleWidget {
+// must not be readable by any way round its name. A cell of a table is its table's child
+// and tells its row and column.
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface {
  public:
   explicit LabelAccessible(LabelWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
 
   const TControl* Control() const { return static_cast<LabelWidget*>(widget())->Control(); }
 
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface && TableOf(widget()))
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessibleInterface* parent() const override {
+    if (const CellTable* t = TableOf(widget())) return InterfaceOf(t->table.data());
+    return QAccessibleWidget::parent();
+  }
+
   QAccessible::Role role() const override {
     const TControl* c = Control();
+    if (TableOf(widget())) return QAccessible::Cell;
     if (c && (c->AccessibleCheckable() || c->AccessibleHidden())) return QAccessible::Cell;
     return QAccessible::StaticText;
   }
@@ -92,16 +169,105 @@ class LabelAccessible : public QAccessibleWidget {
     }
     return s;
   }
+
+  // --- QAccessibleTableCellInterface
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override {
+    const CellTable* t = TableOf(widget());
+    return t && t->columns > 0 ? t->IndexOf(widget()) % t->columns : -1;
+  }
+  int rowIndex() const override {
+    const CellTable* t = TableOf(widget());
+    return t && t->columns > 0 ? t->IndexOf(widget()) / t->columns : -1;
+  }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override {
+    const CellTable* t = TableOf(widget());
+    return t ? InterfaceOf(t->table.data()) : nullptr;
+  }
 };
 
-// The card's keyboard stop: a table the cells belong to.
-class CursorAccessible : public QAccessibleWidget {
+// The card's keyboard stop: the table of the cells it walks, which are its children.
+class CursorAccessible : public QAccessibleWidget, public CellTableInterface {
  public:
   explicit CursorAccessible(CellCursorWidget* w) : QAccessibleWidget(w, QAccessible::Table) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface && Table())
+      return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
   QAccessibleInterface* focusChild() const override {
     if (QWidget* cell = FocusedCellWidget()) return QAccessible::queryAccessibleInterface(cell);
     return nullptr;
   }
+  int childCount() const override {
+    return Table() ? CellCount() : QAccessibleWidget::childCount();
+  }
+  QAccessibleInterface* child(int index) const override {
+    return Table() ? Cell(index) : QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return Table() ? CellIndex(const_cast<QAccessibleInterface*>(child))
+                   : QAccessibleWidget::indexOfChild(child);
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    return Table() ? CellAtPoint(x, y) : QAccessibleWidget::childAt(x, y);
+  }
+
+ protected:
+  const CellTable* Table() const override {
+    const CellTable* t = TableOf(widget());
+    return t && t->table == widget() ? t : nullptr;
+  }
+};
+
+// A lattice of cells no cursor walks (the PC's card): a table of its own, which is no
+// widget, lying where its cells lie, named by the words its cells' names share.
+class LatticeAccessible : public QAccessibleObject, public CellTableInterface {
+ public:
+  explicit LatticeAccessible(QObject* o) : QAccessibleObject(o) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleObject::interface_cast(t);
+  }
+  QAccessibleInterface* parent() const override { return InterfaceOf(object()->parent()); }
+  int childCount() const override { return CellCount(); }
+  QAccessibleInterface* child(int index) const override { return Cell(index); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return CellIndex(const_cast<QAccessibleInterface*>(child));
+  }
+  QAccessibleInterface* childAt(int x, int y) const override { return CellAtPoint(x, y); }
+  QAccessible::Role role() const override { return QAccessible::Table; }
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !Table()) return {};
+    TCellGrid grid;
+    for (const QPointer<QWidget>& w : Table()->cells) {
+      auto* label = qobject_cast<LabelWidget*>(w.data());
+      TControl* c = label ? label->Control() : nullptr;
+      if (!c) return {};
+      grid.cells.push_back(c);
+    }
+    return ToQString(CellGridName(grid));
+  }
+  QRect rect() const override {
+    QRect all;
+    for (int i = 0; i < CellCount(); ++i)
+      if (QAccessibleInterface* c = Cell(i)) all = all.united(c->rect());
+    return all;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    // Shown as its cells are.
+    QWidget* first = Table() && !Table()->cells.empty() ? Table()->cells.front().data() : nullptr;
+    s.invisible = !first || !first->isVisible();
+    return s;
+  }
+
+ protected:
+  const CellTable* Table() const override { return TableOf(object()); }
 };
 
 // A form's window: a dialog while it is shown modally, whose description is what it
@@ -117,6 +283,44 @@ class FormAccessible : public QAccessibleWidget {
     const TForm* f = static_cast<FormWindow*>(widget())->Form();
     if (t == QAccessible::Description && f) return ToQString(f->AccessibleDescription());
     return QAccessibleWidget::text(t);
+  }
+
+  // Its controls, each table's cells in their table: a lattice's table stands where its
+  // first cell would.
+  int childCount() const override { return static_cast<int>(Children().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QAccessibleInterface*> all = Children();
+    return index >= 0 && index < static_cast<int>(all.size()) ? all[index] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const std::vector<QAccessibleInterface*> all = Children();
+    const auto at = std::find(all.begin(), all.end(), child);
+    return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+  }
+
+ private:
+  std::vector<QAccessibleInterface*> Children() const {
+    const auto* window = static_cast<FormWindow*>(widget());
+    std::vector<QAccessibleInterface*> all;
+    std::vector<const QObject*> tables_placed;
+    for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+      QAccessibleInterface* c = QAccessibleWidget::child(i);
+      if (!c) continue;
+      const CellTable* t = window->CellTableOf(c->object());
+      if (!t || t->table == c->object()) {
+        all.push_back(c);
+        continue;
+      }
+      // A cell: a lattice's table goes in its place once; a cursor's cells are the
+      // cursor's children alone.
+      if (qobject_cast<QWidget*>(t->table.data())) continue;
+      if (std::find(tables_placed.begin(), tables_placed.end(), t->table.data()) !=
+          tables_placed.end())
+        continue;
+      tables_placed.push_back(t->table.data());
+      if (QAccessibleInterface* table = InterfaceOf(t->table.data())) all.push_back(table);
+    }
+    return all;
   }
 };
 
@@ -289,6 +493,7 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   if (auto* w = dynamic_cast<CellCursorWidget*>(object)) return new CursorAccessible(w);
   if (auto* w = dynamic_cast<FormWindow*>(object)) return new FormAccessible(w);
   if (auto* w = dynamic_cast<AnnouncerWidget*>(object)) return new AnnouncerAccessible(w);
+  if (object && !object->isWidgetType() && TableOf(object)) return new LatticeAccessible(object);
   if (auto* w = dynamic_cast<EditWidget*>(object)) return new EditAccessible(w);
   return nullptr;
 }

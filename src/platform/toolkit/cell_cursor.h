@@ -45,4 +45,24 @@ class TCellCursor : public TControl {
   std::vector<TControl*> cells_;
 };
 
+// Cells that assistive technology reads as one table, row by row: a cell cursor's cells,
+// or labels of one size, made one after the other, that fill a lattice of two rows and two
+// columns or more (a card no cursor walks). Each front end gives every such grid to its
+// screen readers as a table whose children are the cells.
+struct TCellGrid {
+  TCellCursor* cursor = nullptr;  // nullptr: a lattice no cursor walks
+  std::vector<TControl*> cells;
+  int columns = 0;
+  int Rows() const { return columns > 0 ? static_cast<int>(cells.size()) / columns : 0; }
+};
+
+// The grids of `form`, in the order of their first cells' making: each cursor's whose
+// cells are all labels, then the lattices among the labels left.
+std::vector<TCellGrid> FindCellGrids(const TForm& form);
+
+// The name of a grid: its cursor's, else the words that all its cells' names begin with
+// ("PCのカード" of "PCのカード 2行3列 7"), each cell keeping at least one word of its own, so
+// that no cell's own word (a number) can be the table's.
+std::string CellGridName(const TCellGrid& grid);
+
 }  // namespace platform

@@ -34,21 +34,6 @@ TJson Common(const TControl& c) {
   return j;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
 }  // namespace
 
 int NewElementId() {
@@ -151,67 +136,22 @@ FormWindow::~FormWindow() {
 }
 
 void FormWindow::MakeGrids() {
-  auto grouped = [this](const TControl* c) { return GridOf(*c) != nullptr; };
-  // A cell cursor's cells are its grid, row by row.
-  for (TControl* c : form_->Controls()) {
-    auto* cursor = dynamic_cast<TCellCursor*>(c);
-    if (!cursor) continue;
-    Grid grid{NewElementId(), cursor, {}, {}};
+  // A cursor's cells are its grid, row by row; a lattice of labels no cursor walks is a
+  // grid of its own, read as the cursor's is, though the keyboard does not walk it.
+  for (TCellGrid& found : FindCellGrids(*form_)) {
     std::vector<int> ids;
-    for (int n = 1; n <= cursor->Columns() * cursor->Rows(); ++n) {
-      TControl* cell = cursor->Cell(n);
-      const ControlElement* e = cell ? ElementOf(cell) : nullptr;
-      if (!e || !dynamic_cast<TLabel*>(cell) || grouped(cell)) break;
-      grid.cells.push_back(cell);
-      ids.push_back(e->Id());
+    for (const TControl* cell : found.cells) ids.push_back(ElementOf(cell)->Id());
+    Grid grid{NewElementId(), found.cursor, std::move(found.cells), {}};
+    if (grid.cursor) {
+      page::MakeGroup(id_, grid.id, ElementOf(grid.cursor)->Id(), ids, found.columns, 0, 0, 0, 0);
+    } else {
+      const TControl* first = grid.cells.front();
+      const TControl* last = grid.cells.back();
+      page::MakeGroup(id_, grid.id, 0, ids, found.columns, first->Left(), first->Top(),
+                      last->Left() + last->Width() - first->Left(),
+                      last->Top() + last->Height() - first->Top());
     }
-    if (static_cast<int>(ids.size()) != cursor->Columns() * cursor->Rows()) continue;
-    page::MakeGroup(id_, grid.id, ElementOf(cursor)->Id(), ids, cursor->Columns(), 0, 0, 0, 0);
     grids_.push_back(std::move(grid));
-  }
-  // Labels of one size, made one after the other, that fill a lattice of two rows and
-  // two columns or more row by row, are a grid of their own (a card without a cursor),
-  // read as the cursor's is, though the keyboard does not walk it.
-  const std::vector<TControl*>& controls = form_->Controls();
-  auto fits = [&](std::size_t k, const TControl* first) {
-    auto* l = dynamic_cast<const TLabel*>(controls[k]);
-    return l && !l->AutoSize() && !grouped(l) && l->Width() == first->Width() &&
-           l->Height() == first->Height() && l->Width() > 0 && l->Height() > 0;
-  };
-  std::size_t i = 0;
-  while (i < controls.size()) {
-    const TControl* first = controls[i];
-    if (!fits(i, first)) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < controls.size() && fits(end, first)) ++end;
-    const int count = static_cast<int>(end - i);
-    int columns = 1;
-    while (columns < count && controls[i + columns]->Top() == first->Top()) ++columns;
-    const int rows = columns > 0 ? count / columns : 0;
-    bool lattice = columns >= 2 && rows >= 2 && rows * columns == count;
-    const int dx = lattice ? controls[i + 1]->Left() - first->Left() : 0;
-    const int dy = lattice ? controls[i + columns]->Top() - first->Top() : 0;
-    lattice = lattice && dx >= first->Width() && dy >= first->Height();
-    for (int k = 0; lattice && k < count; ++k) {
-      const TControl* c = controls[i + k];
-      lattice = c->Left() == first->Left() + (k % columns) * dx &&
-                c->Top() == first->Top() + (k / columns) * dy;
-    }
-    if (lattice) {
-      Grid grid{NewElementId(), nullptr, {}, {}};
-      std::vector<int> ids;
-      for (std::size_t k = i; k < end; ++k) {
-        grid.cells.push_back(controls[k]);
-        ids.push_back(ElementOf(controls[k])->Id());
-      }
-      page::MakeGroup(id_, grid.id, 0, ids, columns, first->Left(), first->Top(),
-                      (columns - 1) * dx + first->Width(), (rows - 1) * dy + first->Height());
-      grids_.push_back(std::move(grid));
-    }
-    i = end;
   }
 }
 
@@ -224,27 +164,7 @@ const FormWindow::Grid* FormWindow::GridOf(const TControl& control) const {
 }
 
 std::string FormWindow::GridName(const Grid& grid) const {
-  if (grid.cursor && !grid.cursor->AccessibleName().empty()) return grid.cursor->AccessibleName();
-  // The words every cell's name begins with ("PCのカード" of "PCのカード 2行3列 7"), each
-  // cell keeping at least one word of its own.
-  std::vector<std::string> common;
-  bool first = true;
-  for (const TControl* cell : grid.cells) {
-    const std::vector<std::string> words = Words(cell->AccessibleName());
-    if (words.size() < 2) return {};
-    if (first) {
-      common.assign(words.begin(), words.end() - 1);
-      first = false;
-      continue;
-    }
-    std::size_t shared = 0;
-    while (shared < common.size() && shared + 1 < words.size() && common[shared] == words[shared])
-      ++shared;
-    common.resize(shared);
-  }
-  std::string name;
-  for (const std::string& w : common) name += (name.empty() ? "" : " ") + w;
-  return name;
+  return CellGridName(TCellGrid{grid.cursor, grid.cells, 0});
 }
 
 void FormWindow::RefreshGridName(const TControl& member) {
