@@ -96,7 +96,7 @@ try {
   await playLine(writer, "click btnCenter");  // the notice; the counter is written after it
   const box = writer.getByRole("alertdialog");
   await box.waitFor({ timeout: 15000 });
-  assert.match(await box.innerText(), /Another copy of the game kept the file locked/);
+  assert.match(await box.innerText(), /Bingo\.ini に書き込めませんでした: ゲームの別のコピーがファイルをロックしたままでした/);
   await box.getByRole("button").click();
   await settle(writer);
   assert.deepEqual(await download(writer, "記録をダウンロード"), record,
