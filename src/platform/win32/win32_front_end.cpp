@@ -125,7 +125,13 @@ int TWin32FrontEnd::RunModal(TForm& form) {
   }
   // A dialog opens in the middle of the screen every time it is shown.
   w->CentreOnScreen();
+  // A dialog's activation moves the focus from the window below to the dialog, then to
+  // its control, and a screen reader hears the dialog, its question, as the focus enters
+  // it. The program's first window takes the focus from nowhere, which the system does
+  // not tell (wine at least): the dialog tells it itself.
+  const bool first_window = ::GetFocus() == nullptr;
   state_->Show(*w);
+  if (first_window) accessibility::FocusEntered(dialog);
   w->FocusControl(form.ActiveControl());
   accessibility::DialogShown(dialog);
 
