@@ -20,7 +20,7 @@ async function dialogOpen(page) {
 async function answerLogTaken(tab) {
   const box = tab.page.getByRole("alertdialog");
   if (!(await box.isVisible())) return;
-  assert.match(await box.innerText(), /removed or replaced by another program/);
+  assert.match(await box.innerText(), /bingo\.log に書き足せませんでした: ほかのプログラムがファイルを削除したか置き換えました/);
   tab.logTaken = (tab.logTaken || 0) + 1;
   await box.getByRole("button", { name: "OK" }).click();
   await settle(tab.page);
