@@ -81,7 +81,8 @@ class ConformanceForm : public TForm {
         lblA(*this, "lblA"),
         lblB(*this, "lblB"),
         lblC(*this, "lblC"),
-        lblD(*this, "lblD") {
+        lblD(*this, "lblD"),
+        lblMarkedSecret(*this, "lblMarkedSecret") {
     SetCaption("conformance");
     SetClientSize(320, 200);
     int left = 8;
@@ -125,6 +126,14 @@ class ConformanceForm : public TForm {
     lblSecret.SetCaption("42");
     lblSecret.SetAccessibleName("covered");
     lblSecret.SetAccessibleHidden(true);
+    // Another hidden one as a covered card's marked cell is: white on red.
+    lblMarkedSecret.SetBounds(260, 44, 50, 30);
+    lblMarkedSecret.SetAutoSize(false);
+    lblMarkedSecret.SetColor(clRed);
+    lblMarkedSecret.SetFontColor(clWhite);
+    lblMarkedSecret.SetCaption("43");
+    lblMarkedSecret.SetAccessibleName("covered");
+    lblMarkedSecret.SetAccessibleHidden(true);
 
     // A keyboard stop over two cells, which the program focuses from a button.
     btnFocus.SetBounds(8, 160, 70, 30);
@@ -168,6 +177,7 @@ class ConformanceForm : public TForm {
   TLabel lblLeft, lblRight;
   TCellCursor crsPair;
   TLabel lblA, lblB, lblC, lblD;
+  TLabel lblMarkedSecret;
   int aborts = 0;
   std::vector<std::string> clicks;
 };
@@ -465,8 +475,9 @@ TEST_F(CONFORMANCE_SUITE, KeysGoThroughTheKeyboardModelToWhereTheProgramPutTheFo
   EXPECT_EQ(form.crsPair.Cursor(), 1);
 }
 
-// A label hidden from assistive technology paints its background and nothing else, and
-// its caption is told to no one; a label beside it shows its own.
+// A label hidden from assistive technology paints the form's background and nothing else,
+// whatever its own colours (a marked cell's red would tell what is covered), and its
+// caption is told to no one; a label beside it shows its own.
 TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
   ConformanceForm form;
   form.Show();
@@ -475,6 +486,7 @@ TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
   } else {
     EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSecret"), std::optional<bool>(true));
     EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSingle"), std::optional<bool>(false));
+    EXPECT_EQ(driver_->DrawnAlike(form, "lblSecret", "lblMarkedSecret"), std::optional<bool>(true));
   }
   if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
     Note(cannot);

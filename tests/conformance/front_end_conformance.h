@@ -36,6 +36,9 @@ class Driver {
   // Whether the control's area holds one colour only: no text, no frame was drawn.
   virtual std::optional<bool> PaintsBackgroundOnly(platform::TForm& form,
                                                    const std::string& name) = 0;
+  // Whether two controls of the same size draw the same pixels.
+  virtual std::optional<bool> DrawnAlike(platform::TForm& form, const std::string& first,
+                                         const std::string& second) = 0;
   // The texts assistive technology is given for the control, run together.
   virtual std::optional<std::string> AccessibleTexts(platform::TForm& form,
                                                      const std::string& name) = 0;

@@ -64,7 +64,7 @@ TEST_F(FailingDiskTest, FullDiskInPlayStopsEachCallAndTheQuitAtTheirFirstWrite) 
   const int cell = CellOf(1);
   Do("click lblPos" + std::to_string(cell));
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("ファイルが大きすぎます"), std::string::npos) << Fe().ErrorBoxes()[0];
   EXPECT_NE(Fe().ErrorBoxes()[0].find(files::kLogFileName), std::string::npos);
   EXPECT_EQ(MarkedCells(false), 0);
   EXPECT_EQ(MarkedCells(true), 0);
@@ -101,7 +101,7 @@ TEST_F(FailingDiskTest, FullDiskAtTheGameEndStopsBeforeTheCounterAndANewStartRec
   // The log opened, the cover went and the notice was shown; its outcome line found no
   // room, so neither the counter nor the button changed.
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("ファイルが大きすぎます"), std::string::npos);
   EXPECT_EQ(Fe().Dialogs().size(), dialogs + 1);
   EXPECT_TRUE(b.Finished);
   EXPECT_FALSE(b.lblHide.Visible());
@@ -134,7 +134,7 @@ TEST_F(FailingDiskTest, StartThatFailsAtTheCardLineIsFollowedByAWholeNewCard) {
     Do("click btnStart", {"click btnLeft"});
   }
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("File too large"), std::string::npos) << Fe().ErrorBoxes()[0];
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("ファイルが大きすぎます"), std::string::npos) << Fe().ErrorBoxes()[0];
   EXPECT_FALSE(b.Started);
   EXPECT_EQ(b.btnStart.Caption(), "始めるよ！");
 
@@ -172,8 +172,9 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   // At start-up: a new name cannot be stored; the start-up stops there.
   auto& b = Launch({"type edtName 太郎", "key edtName Enter"});
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Could not write to " + IniPath() + ": File too large"),
-            std::string::npos)
+  EXPECT_NE(
+      Fe().ErrorBoxes()[0].find(IniPath() + " に書き込めませんでした: ファイルが大きすぎます"),
+      std::string::npos)
       << Fe().ErrorBoxes()[0];
   EXPECT_EQ(b.PlayerName, "太郎");
   EXPECT_EQ(b.lblYourName.Caption(), "");
@@ -185,7 +186,7 @@ TEST_F(FailingDiskTest, RecordThatCannotBeRewrittenStaysAsItWas) {
   FillAndStart();
   EndGame(5, 0);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 2u);
-  EXPECT_NE(Fe().ErrorBoxes()[1].find("File too large"), std::string::npos);
+  EXPECT_NE(Fe().ErrorBoxes()[1].find("ファイルが大きすぎます"), std::string::npos);
   EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：4");
   ASSERT_FALSE(LogLines().empty());
   EXPECT_EQ(LogLines().back(), "勝ち");

@@ -122,8 +122,8 @@ TEST_F(FinishTest, ARecordAnotherCopyKeepsLockedIsNotWrittenWithoutTheLock) {
   Finish(5, 0);
   EXPECT_EQ(testsupport::ReadBytes(IniPath()), record);
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("Could not write to " + IniPath() +
-                                      ": Another copy of the game kept the file locked"),
+  EXPECT_NE(Fe().ErrorBoxes()[0].find(IniPath() + " に書き込めませんでした: " +
+                                      "ゲームの別のコピーがファイルをロックしたままでした"),
             std::string::npos)
       << Fe().ErrorBoxes()[0];
   EXPECT_EQ(Counter("lblWin"), "勝ち乗り数：4");
@@ -150,7 +150,7 @@ TEST_F(FinishTest, ALogRemovedDuringTheGameIsSaidOnceAndTheGameEndGoesOn) {
   Fe().Queue("click btnCenter");
   platform::Application().Dispatch([&] { b.FinishGame(); });
   ASSERT_EQ(Fe().ErrorBoxes().size(), 1u);
-  EXPECT_NE(Fe().ErrorBoxes()[0].find("not logged any further"), std::string::npos)
+  EXPECT_NE(Fe().ErrorBoxes()[0].find("このゲームはもう記録されません"), std::string::npos)
       << Fe().ErrorBoxes()[0];
   EXPECT_EQ(Fe().Dialogs().size(), dialogs + 1);
   EXPECT_FALSE(b.lblHide.Visible());

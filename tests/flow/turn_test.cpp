@@ -224,7 +224,7 @@ TEST_F(TurnTest, ALogTakenAwayDuringTheGameIsSaidOnceAndTheCallsGoOn) {
     Call(7);
     EXPECT_EQ(at_log(), left);
     ASSERT_EQ(Fe().ErrorBoxes().size(), ++boxes);
-    EXPECT_NE(Fe().ErrorBoxes().back().find("not logged any further"), std::string::npos)
+    EXPECT_NE(Fe().ErrorBoxes().back().find("このゲームはもう記録されません"), std::string::npos)
         << Fe().ErrorBoxes().back();
     EXPECT_NE(Fe().ErrorBoxes().back().find(files::kLogFileName), std::string::npos);
     EXPECT_EQ(Marked(), 2);

@@ -130,6 +130,13 @@ class QtDriver : public Driver {
         if (image.pixel(x, y) != image.pixel(0, 0)) return false;
     return true;
   }
+  std::optional<bool> DrawnAlike(TForm& form, const std::string& first,
+                                 const std::string& second) override {
+    QWidget* a = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(first));
+    QWidget* b = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(second));
+    if (!a || !b) return std::nullopt;
+    return a->grab().toImage() == b->grab().toImage();
+  }
   std::optional<std::vector<bool>> VisibilityTold(TForm& form, const std::string& name) override {
     QWidget* w = fe_.Window(form)->findChild<QWidget*>(QString::fromStdString(name));
     if (!w) return std::nullopt;

@@ -199,7 +199,10 @@ TEST_F(QtModalTest, AnErrorLeavingAHandlerShowsTheErrorBoxAndAnAbortShowsNothing
 
   EXPECT_FALSE(deliverAndRead([] { Abort(); }).shown);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Before the game has a main window (the folder's check at start), the box's title is
+  // the game's own word, in Japanese as the message.
   Application().SetMainForm(nullptr);
+  EXPECT_EQ(deliverAndRead([] { throw EInOutError(5, "I/O error 5"); }).title, QString("エラー"));
 }
 
 TEST_F(QtModalTest, ADestroyedFormsWindowGoesWithItAndALiveFormOutlivesItsFrontEnd) {

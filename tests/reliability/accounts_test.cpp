@@ -229,17 +229,17 @@ TEST_F(Accounts, ARefusedDataFolderIsNeverWritten) {
   };
   const Case cases[] = {
       {"another user's link to the player's Documents",
-       [&] { PlantLink(Documents(), folder, kStranger); }, "it is a link"},
+       [&] { PlantLink(Documents(), folder, kStranger); }, "リンクです"},
       {"another user's folder that anyone may write",
-       [&] { MakeFolder(folder, kStranger, kStranger, 0777); }, "another user owns it"},
+       [&] { MakeFolder(folder, kStranger, kStranger, 0777); }, "別のユーザーのものです"},
       {"the player's folder, others may write it",
-       [&] { MakeFolder(folder, nobody_, nogroup_, 0777); }, "others may write it"},
+       [&] { MakeFolder(folder, nobody_, nogroup_, 0777); }, "ほかのユーザーも書き込めます"},
       {"the player's folder below a folder others may write",
        [&] {
          ::chmod(data.c_str(), 0777);
          MakeFolder(folder, nobody_, nogroup_, 0700);
        },
-       "others may write " + data + ", above it"},
+       "上の " + data + " にほかのユーザーも書き込めます"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,9 +250,9 @@ TEST_F(Accounts, ARefusedDataFolderIsNeverWritten) {
     const std::string transcript = Play({"--per-user"}, std::string(kNameChange) + kGameGivenUp,
                                         {"HOME=" + Home(), "XDG_DATA_HOME=" + data});
     EXPECT_EQ(Count(transcript, "error box:"), 1u) << transcript;
-    EXPECT_NE(transcript.find("error box: The folder " + folder +
-                              " for the game's files is not the player's own: " + c.why +
-                              ". The game plays on without its record and log."),
+    EXPECT_NE(transcript.find("error box: ゲームのファイルのフォルダー " + folder +
+                              " はプレイヤーのものではありません: " + c.why +
+                              "。ゲームは戦績とログなしで続けます。"),
               std::string::npos)
         << transcript;
     EXPECT_NE(transcript.find("program ended"), std::string::npos) << transcript;

@@ -627,7 +627,8 @@ TEST_F(ReliabilityTest, CopiesAtOnceNeverDamageTheRecord) {
         // Every copy plays its whole script: a log another copy took is said once, and
         // the game goes on.
         EXPECT_EQ(outcomes[i].status, 0) << outcomes[i].err << ErrorBoxes(outcomes[i].out);
-        EXPECT_EQ(outcomes[i].out.find("Could not write to"), std::string::npos) << outcomes[i].out;
+        EXPECT_EQ(outcomes[i].out.find("に書き込めませんでした"), std::string::npos)
+            << outcomes[i].out;
         for (const RecordWrite& w : played[i]->writes)
           if (!w.name) ++ended[w.section + "/" + w.key];
       }

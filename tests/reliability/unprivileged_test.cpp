@@ -269,12 +269,11 @@ void DiaryUnchanged(const Unprivileged& t, const char* what) {
 }
 
 std::function<std::string(const Unprivileged&)> IniError(const std::string& reason) {
-  return
-      [reason](const Unprivileged& t) { return "Could not write to " + t.Ini() + ": " + reason; };
+  return [reason](const Unprivileged& t) { return t.Ini() + " に書き込めませんでした: " + reason; };
 }
 
 std::function<std::string(const Unprivileged&)> LogError(const std::string& reason) {
-  return [reason](const Unprivileged& t) { return "(" + reason + "): cannot create " + t.Log(); };
+  return [reason](const Unprivileged& t) { return t.Log() + " を作れませんでした: " + reason; };
 }
 
 std::function<std::string(const Unprivileged&)> NoError() {
@@ -295,7 +294,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        t.MakeGame(t.nobody_, 0755);
        t.Put(t.Ini(), kRecord, t.nobody_, t.nogroup_, 0444);
      },
-     kNameChange, std::nullopt, IniError("The file is read-only"),
+     kNameChange, std::nullopt, IniError("ファイルは読み取り専用です"),
      [](const Unprivileged& t, const char* what) {
        RecordUnchanged(t, what);
        EXPECT_EQ(ModeOf(t.Ini()), 0444u) << what;
@@ -317,7 +316,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        t.MakeGame(0, 0755);
        t.Put(t.Ini(), kRecord, 0, 0, 0644);
      },
-     kNameChange, std::nullopt, IniError("The file is read-only"), RecordUnchanged},
+     kNameChange, std::nullopt, IniError("ファイルは読み取り専用です"), RecordUnchanged},
     {"record shared with a group, in a directory anyone may write",
      [](Unprivileged& t) {
        t.MakeGame(0, 0777);
@@ -349,7 +348,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        fs::create_symlink(t.Diary(), t.Ini());
        t.Own(t.Ini(), kStranger, kStranger, 0);
      },
-     kNameChange, std::nullopt, IniError("A link another user owns is in its place"),
+     kNameChange, std::nullopt, IniError("その場所に別のユーザーのリンクがあります"),
      [](const Unprivileged& t, const char* what) {
        DiaryUnchanged(t, what);
        EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
@@ -398,7 +397,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        t.MakeGame(0, 0755);
        fs::create_hard_link(t.Diary(), t.Ini());
      },
-     kNameChange, std::nullopt, IniError("The file has another name (a hard link)"),
+     kNameChange, std::nullopt, IniError("ファイルに別の名前（ハードリンク）があります"),
      DiaryUnchanged},
     {"FIFO in the record's place",
      [](Unprivileged& t) {
@@ -406,14 +405,14 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        ASSERT_EQ(::mkfifo(t.Ini().c_str(), 0666), 0);
        t.Own(t.Ini(), t.nobody_, t.nogroup_, 0666);
      },
-     kNameChange, std::nullopt, IniError("Not a regular file"),
+     kNameChange, std::nullopt, IniError("普通のファイルではありません"),
      [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Ini())) << what; }},
     {"size limit at the record's write beside it",
      [](Unprivileged& t) {
        t.MakeGame(t.nobody_, 0755);
        t.Put(t.Ini(), LargeRecord(), t.nobody_, t.nogroup_, 0644);
      },
-     kNameChange, 512, IniError("File too large"),
+     kNameChange, 512, IniError("ファイルが大きすぎます"),
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
        EXPECT_EQ(WithoutLockFile(t.Listing()), (std::set<std::string>{files::kRecordFileName}))
@@ -424,7 +423,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        t.MakeGame(0, 0755);
        t.Put(t.Ini(), LargeRecord(), 0, 0, 0666);
      },
-     kNameChange, 512, IniError("File too large"),
+     kNameChange, 512, IniError("ファイルが大きすぎます"),
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(ReadBytes(t.Ini()), LargeRecord()) << what;
      }},
@@ -434,7 +433,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        t.MakeGame(0, 0755);
        t.Put(t.Ini(), HugeRecord(), 0, 0, 0666);
      },
-     kNameChange, std::nullopt, IniError("Not enough memory"),
+     kNameChange, std::nullopt, IniError("メモリが足りません"),
      [](const Unprivileged& t, const char* what) {
        EXPECT_TRUE(ReadBytes(t.Ini()) == HugeRecord()) << what;
      },
@@ -445,20 +444,22 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
        t.MakeGame(0, 0755);
        fs::create_symlink(t.Diary(), t.Log());
      },
-     kGameStart, std::nullopt, LogError("A symbolic link is in the file's place"), DiaryUnchanged},
+     kGameStart, std::nullopt, LogError("ファイルの場所にシンボリックリンクがあります"),
+     DiaryUnchanged},
     {"log hard link in a directory of the system's",
      [](Unprivileged& t) {
        t.MakeGame(0, 0755);
        fs::create_hard_link(t.Diary(), t.Log());
      },
-     kGameStart, std::nullopt, LogError("The file has another name (a hard link)"), DiaryUnchanged},
+     kGameStart, std::nullopt, LogError("ファイルに別の名前（ハードリンク）があります"),
+     DiaryUnchanged},
     {"FIFO in the log's place",
      [](Unprivileged& t) {
        t.MakeGame(0, 0755);
        ASSERT_EQ(::mkfifo(t.Log().c_str(), 0666), 0);
        t.Own(t.Log(), 0, 0, 0666);
      },
-     kGameStart, std::nullopt, LogError("Not a regular file"),
+     kGameStart, std::nullopt, LogError("普通のファイルではありません"),
      [](const Unprivileged& t, const char* what) { EXPECT_TRUE(fs::is_fifo(t.Log())) << what; }},
     {"writable log in a directory of the system's",
      [](Unprivileged& t) {
@@ -473,7 +474,9 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
      }},
     {"size limit at the log's write", [](Unprivileged& t) { t.MakeGame(t.nobody_, 0755); },
      kGameStart, 40,
-     [](const Unprivileged& t) { return "(File too large): cannot write to " + t.Log(); },
+     [](const Unprivileged& t) {
+       return t.Log() + " に書き込めませんでした: ファイルが大きすぎます";
+     },
      [](const Unprivileged& t, const char* what) {
        EXPECT_EQ(fs::file_size(t.Log()), 40u) << what;
      }},
@@ -488,19 +491,19 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
   };
   const LogPlace log_places[] = {
       {"a link", [](const std::string& l, const std::string& d) { fs::create_symlink(d, l); },
-       "A symbolic link is in the file's place",
+       "ファイルの場所にシンボリックリンクがあります",
        [](const fs::path& l) { return fs::is_symlink(l); }},
       {"a hard link",
        [](const std::string& l, const std::string& d) { fs::create_hard_link(d, l); },
-       "The file has another name (a hard link)",
+       "ファイルに別の名前（ハードリンク）があります",
        [](const fs::path& l) { return fs::hard_link_count(l) == 2; }},
       {"a FIFO", [](const std::string& l, const std::string&) { ::mkfifo(l.c_str(), 0666); },
-       "Not a regular file", [](const fs::path& l) { return fs::is_fifo(l); }},
+       "普通のファイルではありません", [](const fs::path& l) { return fs::is_fifo(l); }},
       {"a device",
        [](const std::string& l, const std::string&) {
          ::mknod(l.c_str(), S_IFCHR | 0666, ::makedev(1, 3));
        },
-       "Not a regular file", [](const fs::path& l) { return fs::is_character_file(l); }},
+       "普通のファイルではありません", [](const fs::path& l) { return fs::is_character_file(l); }},
   };
   for (const LogPlace& place : log_places) {
     cases.push_back({std::string("log: ") + place.what + " in the player's own folder",
@@ -530,7 +533,7 @@ TEST_F(Unprivileged, RecordAndLogUnderPermissionsLinksFifosAndLimits) {
              fs::create_symlink(t.Diary(), t.Ini());
              t.Own(t.Ini(), kStranger, kStranger, 0);
            },
-           kNameChange, std::nullopt, IniError("A link another user owns is in its place"),
+           kNameChange, std::nullopt, IniError("その場所に別のユーザーのリンクがあります"),
            [to_record](const Unprivileged& t, const char* what) {
              EXPECT_EQ(ReadBytes(t.Diary()), to_record ? kRecord : kDiary) << what;
              EXPECT_TRUE(fs::is_symlink(t.Ini())) << what;
@@ -642,7 +645,7 @@ TEST_F(Unprivileged, AKillBeforeEachCallOfAWriteLeavesAWholeRecord) {
     }
     const std::string old_tail = way.before.substr(std::min(way.after.size(), way.before.size()));
     const std::string error =
-        way.full_disk ? "Could not write to " + Ini() + ": No space left on device" : "";
+        way.full_disk ? Ini() + " に書き込めませんでした: ディスクに空きがありません" : "";
     for (const char* call : kCalls) {
       for (int n = 1;; ++n) {
         SCOPED_TRACE(std::string(way.what) + ": killed at " + call + " #" + std::to_string(n));

@@ -48,6 +48,10 @@ class ScriptDriver : public Driver {
   std::optional<bool> PaintsBackgroundOnly(platform::TForm&, const std::string&) override {
     return std::nullopt;
   }
+  std::optional<bool> DrawnAlike(platform::TForm&, const std::string&,
+                                 const std::string&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> AccessibleTexts(platform::TForm&, const std::string&) override {
     return std::nullopt;
   }

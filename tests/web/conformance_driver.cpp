@@ -201,6 +201,23 @@ EM_ASYNC_JS(int, bingo_test_uniform, (const char* id), {
   return (await globalThis.bingoTestScreenshotUniform(clip)) ? 1 : 0;
 });
 
+// 1 when the two elements' boxes on screen show the same pixels, 0 when not, -1 when
+// either is missing.
+EM_ASYNC_JS(int, bingo_test_alike, (const char* first, const char* second), {
+  const clips = [];
+  for (const id of [UTF8ToString(first), UTF8ToString(second)]) {
+    const e = document.getElementById(id);
+    if (!e || typeof globalThis.bingoTestScreenshotsAlike !== "function") return -1;
+    const r = e.getBoundingClientRect();
+    const left = Math.ceil(r.left), top = Math.ceil(r.top);
+    const clip =
+        {x : left, y : top, width : Math.floor(r.right) - left, height : Math.floor(r.bottom) - top};
+    if (clip.width <= 0 || clip.height <= 0) return -1;
+    clips.push(clip);
+  }
+  return (await globalThis.bingoTestScreenshotsAlike(clips[0], clips[1])) ? 1 : 0;
+});
+
 // Every text assistive technology can get of the element: its name and description as
 // the document gives them, its text, and what Chromium's accessibility tree holds for it
 // and everything inside it. Null when there is no such element.
@@ -348,6 +365,13 @@ class WebDriver : public Driver {
     const int uniform = bingo_test_uniform(ElementOf(form, name).c_str());
     if (uniform < 0) return std::nullopt;
     return uniform == 1;
+  }
+  std::optional<bool> DrawnAlike(platform::TForm& form, const std::string& first,
+                                 const std::string& second) override {
+    const int alike =
+        bingo_test_alike(ElementOf(form, first).c_str(), ElementOf(form, second).c_str());
+    if (alike < 0) return std::nullopt;
+    return alike == 1;
   }
   std::optional<std::string> AccessibleTexts(platform::TForm& form,
                                              const std::string& name) override {

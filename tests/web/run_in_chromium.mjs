@@ -87,6 +87,13 @@ try {
     }
     return [...count.entries()];
   });
+  await page.exposeBinding("bingoTestScreenshotsAlike", async ({ page: shown }, first, second) => {
+    const shot = async (clip) =>
+      decodePng(await shown.screenshot({ clip, animations: "disabled", caret: "hide" }));
+    const [a, b] = [await shot(first), await shot(second)];
+    return a.width === b.width && a.height === b.height && a.channels === b.channels &&
+      a.pixels.every((value, i) => value === b.pixels[i]);
+  });
   await page.exposeBinding("bingoTestAccessibleTexts", async ({ page: shown }, id) => {
     const session = await shown.context().newCDPSession(shown);
     try {

@@ -20,7 +20,7 @@ async function dialogOpen(page) {
 async function answerLogTaken(tab) {
   const box = tab.page.getByRole("alertdialog");
   if (!(await box.isVisible())) return;
-  assert.match(await box.innerText(), /removed or replaced by another program/);
+  assert.match(await box.innerText(), /bingo\.log に書き足せませんでした: ほかのプログラムがファイルを削除したか置き換えました/);
   tab.logTaken = (tab.logTaken || 0) + 1;
   await box.getByRole("button", { name: "OK" }).click();
   await settle(tab.page);
@@ -96,7 +96,7 @@ try {
   await playLine(writer, "click btnCenter");  // the notice; the counter is written after it
   const box = writer.getByRole("alertdialog");
   await box.waitFor({ timeout: 15000 });
-  assert.match(await box.innerText(), /Another copy of the game kept the file locked/);
+  assert.match(await box.innerText(), /Bingo\.ini に書き込めませんでした: ゲームの別のコピーがファイルをロックしたままでした/);
   await box.getByRole("button").click();
   await settle(writer);
   assert.deepEqual(await download(writer, "記録をダウンロード"), record,

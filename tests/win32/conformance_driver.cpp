@@ -73,6 +73,14 @@ class Win32Driver : public Driver {
     if (!window) return std::nullopt;
     return win32test::OneColour(win32test::Render(window));
   }
+  std::optional<bool> DrawnAlike(TForm& form, const std::string& first,
+                                 const std::string& second) override {
+    HWND a = win32test::ControlWindowOf(form, first);
+    HWND b = win32test::ControlWindowOf(form, second);
+    if (!a || !b) return std::nullopt;
+    const win32test::Picture pa = win32test::Render(a), pb = win32test::Render(b);
+    return pa.width == pb.width && pa.height == pb.height && pa.pixels == pb.pixels;
+  }
   std::optional<std::vector<bool>> VisibilityTold(TForm& form, const std::string& name) override {
     HWND window = win32test::ControlWindowOf(form, name);
     if (!window || !state_hook_) return std::nullopt;

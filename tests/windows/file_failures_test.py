@@ -46,7 +46,7 @@ def read_only_record(exe, wine_run, root):
     os.chmod(record, 0o444)  # wine shows a file without write bits as read-only
     out = play(exe, wine_run, directory, "type edtName Hanako\nkey edtName Enter\n")
     boxes = error_boxes(out)
-    assert len(boxes) == 1 and RECORD_FILE in boxes[0] and "read-only" in boxes[0], out
+    assert len(boxes) == 1 and (RECORD_FILE + " に書き込めませんでした: ファイルは読み取り専用です") in boxes[0], out
     assert open(record, "rb").read() == b"[MAIN]\r\nNAME=Taro\r\n"
     assert os.listdir(directory) == [RECORD_FILE], os.listdir(directory)
 
@@ -57,7 +57,7 @@ def directory_as_log(exe, wine_run, root):
     # The start stops at its first line: no turn-order question follows.
     out = play(exe, wine_run, directory, START_GAME.rsplit("click btnLeft\n", 1)[0])
     boxes = error_boxes(out)
-    assert boxes and "cannot create" in boxes[0] and LOG_FILE in boxes[0], out
+    assert boxes and (LOG_FILE + " を作れませんでした: ") in boxes[0], out
     assert os.path.isdir(os.path.join(directory, LOG_FILE))
 
 
@@ -84,7 +84,7 @@ def full_disk(exe, wine_run, root):
                 os.close(fd)
             # The start cannot even make the log: it stops there, with the box.
             out = play(exe, wine_run, directory, START_GAME.rsplit("click btnLeft\n", 1)[0])
-            assert "Disk full" in out or "112" in out, out
+            assert "ディスクに空きがありません" in out, out
             how = "a full 8 KiB file system"
         finally:
             subprocess.run(["umount", directory], capture_output=True)

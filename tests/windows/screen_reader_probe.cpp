@@ -307,16 +307,48 @@ bool OneColour(const RECT& r) {
   return same;
 }
 
+COLORREF ColourAt(const RECT& r) {
+  HDC screen = ::GetDC(nullptr);
+  const COLORREF c = ::GetPixel(screen, r.left + 1, r.top + 1);
+  ::ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// Lifts the cover a moment: whether every cell under it is drawn in one colour, the same
+// for all of them, so that the PC's marked cells do not show.
+bool CoveredCellsLookAlike(HWND cover, const std::vector<HWND>& cells, std::string& seen) {
+  ::ShowWindow(cover, SW_HIDE);
+  Pump(800);
+  std::set<COLORREF> colours;
+  int blank = 0;
+  for (HWND h : cells) {
+    RECT r;
+    ::GetWindowRect(h, &r);
+    if (OneColour(r)) ++blank;
+    colours.insert(ColourAt(r));
+  }
+  ::ShowWindow(cover, SW_SHOWNA);
+  Pump(300);
+  seen = std::to_string(blank) + " blank, " + std::to_string(colours.size()) + " colours";
+  return blank == static_cast<int>(cells.size()) && colours.size() == 1;
+}
+
 void DialogSays(HWND dialog, const std::wstring& needle, const std::string& what) {
   const Seen d = ReadWindow(dialog);
   Check(d.role == ROLE_SYSTEM_DIALOG, what + ": the window is a dialog");
   Check(d.name == L"ヌピョラ！", what + ": the dialog's name is the title");
   Check(d.description.find(needle) != std::wstring::npos,
         what + ": the dialog says its question: " + Utf8(d.description));
-  bool started = false;
-  for (const Heard& h : heard)
+  bool started = false, asked = false;
+  for (const Heard& h : heard) {
     if (h.event == EVENT_SYSTEM_DIALOGSTART && h.hwnd == dialog) started = true;
+    // As the focus enters the dialog, a screen reader hears the dialog and its question.
+    if (h.event == EVENT_OBJECT_FOCUS && h.hwnd == dialog && h.seen.role == ROLE_SYSTEM_DIALOG &&
+        h.seen.description.find(needle) != std::wstring::npos)
+      asked = true;
+  }
   Check(started, what + ": the dialog's start was raised");
+  Check(asked, what + ": the focus entering the dialog tells its question");
 }
 
 // Waits for the next question, gives a screen reader time to hear it, and checks what
@@ -606,6 +638,12 @@ int wmain(int argc, wchar_t** argv) {
       }
     }
     if (ended) break;
+    if (n == 2 && cover) {
+      // The PC has marked cells by now: under the cover they look as the others do.
+      std::string seen;
+      const bool alike = CoveredCellsLookAlike(cover, pc_cells, seen);
+      Check(alike, "with cells marked, the covered cells all look alike: " + seen);
+    }
     // While the game goes on, nothing heard of a covered cell gives its number.
     for (; covered_events < heard.size(); ++covered_events) {
       const Heard& h = heard[covered_events];
@@ -683,6 +721,60 @@ int wmain(int argc, wchar_t** argv) {
   }
   Check(calls >= 1, "the PC's calls are announced: " + std::to_string(calls));
   Check(ends == 1, "the game's end is announced once");
+
+  {
+    // A reader walking the tree finds every announcement the alert object counts, by
+    // the child ids it walks with, and each alert still names its own text.
+    HWND announcer = nullptr;
+    std::vector<const Heard*> alerts;
+    for (const Heard& h : heard)
+      if (h.event == EVENT_SYSTEM_ALERT && h.seen.role == ROLE_SYSTEM_ALERT) {
+        announcer = h.hwnd;
+        alerts.push_back(&h);
+      }
+    IAccessible* acc = announcer ? ObjectOf(announcer) : nullptr;
+    LONG count = 0;
+    if (acc) acc->get_accChildCount(&count);
+    std::vector<VARIANT> listed(static_cast<std::size_t>(std::max<LONG>(count, 1)));
+    LONG obtained = 0;
+    if (acc) ::AccessibleChildren(acc, 0, count, listed.data(), &obtained);
+    int readable = 0;
+    std::set<long> ids;
+    for (LONG i = 0; i < obtained; ++i) {
+      if (listed[i].vt == VT_I4) {
+        const Seen s = Read(acc, listed[i].lVal);
+        if (s.ok && s.role == ROLE_SYSTEM_ALERT && !s.name.empty()) ++readable;
+        ids.insert(listed[i].lVal);
+      }
+      ::VariantClear(&listed[i]);
+    }
+    Check(count > 0 && obtained == count && readable == count,
+          "the alert object's children are listed and read: " + std::to_string(count) +
+              " counted, " + std::to_string(obtained) + " listed, " + std::to_string(readable) +
+              " read");
+    int walked = 0;
+    if (acc) {
+      VARIANT at;
+      ::VariantInit(&at);
+      HRESULT hr = acc->accNavigate(NAVDIR_FIRSTCHILD, Child(CHILDID_SELF), &at);
+      while (hr == S_OK && at.vt == VT_I4 && walked <= count) {
+        ids.erase(at.lVal);
+        ++walked;
+        const long from = at.lVal;
+        hr = acc->accNavigate(NAVDIR_NEXT, Child(from), &at);
+      }
+    }
+    Check(walked == count && ids.empty(),
+          "a walk from the first child finds them all: " + std::to_string(walked));
+    // The last ones, which the object still keeps.
+    int own = 0, recent = 0;
+    for (std::size_t i = alerts.size() - std::min<std::size_t>(alerts.size(), 16);
+         i < alerts.size(); ++i, ++recent)
+      if (Read(acc, alerts[i]->child).name == alerts[i]->seen.name) ++own;
+    Check(recent > 0 && own == recent, "the last alerts still read their own texts: " +
+                                           std::to_string(own) + " of " + std::to_string(recent));
+    if (acc) acc->Release();
+  }
 
   {
     // The letters B I N G O that show, as a review of the window reads them: the ones

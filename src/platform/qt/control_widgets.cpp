@@ -118,15 +118,16 @@ LabelWidget::LabelWidget(TLabel& label, TQtFrontEnd& frontEnd, QWidget* parent)
 void LabelWidget::Sync() {
   const TLabel& l = Label();
   const QString caption = ToQString(l.Caption());
-  // A label hidden from assistive technology (a covered card's cell) shows no text: its
-  // background is all it paints.
+  // A label hidden from assistive technology (a covered card's cell) shows no text, and
+  // the form's colour instead of its own fill: a marked cell's red would tell a program
+  // that moves the cover away what the PC has marked.
   const QString shown = l.AccessibleHidden() ? QString() : caption;
   if (text() != shown) setText(shown);
   setAlignment(ToQtAlignment(l.Alignment(), l.CenterVertically()));
 
   QPalette pal = palette();
   pal.setColor(QPalette::WindowText, ToQColor(l.FontColor()));
-  pal.setColor(QPalette::Window, ToQColor(l.Color()));
+  pal.setColor(QPalette::Window, ToQColor(l.AccessibleHidden() ? l.Owner().Color() : l.Color()));
   setPalette(pal);
   setAutoFillBackground(!l.Transparent());
 

@@ -10,6 +10,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_accessibility.h"
 #include "platform/qt/qt_look.h"
+#include "platform/system/messages.h"
 
 namespace platform::qt {
 namespace {
@@ -210,7 +211,8 @@ void TQtFrontEnd::ShowErrorBox(const std::string& message) {
     FormWindow* w = FindWindow(*main);
     if (w && w->isVisible()) parent = w;
   }
-  QString caption = QGuiApplication::applicationDisplayName();
+  // Before the main window, the box has the game's word for an error as its title.
+  QString caption = ToQString(messages::kErrorBoxTitle);
   if (TForm* main = Application().MainForm(); main && !main->Caption().empty())
     caption = ToQString(main->Caption());
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/system/cp932_system.h"
+#include "platform/system/messages.h"
 
 namespace platform::cp932::system {
 namespace {
@@ -38,9 +39,8 @@ class Converters {
   // Only EINVAL means the system lacks the converter; anything else (out of descriptors
   // or memory) is the reason, and a later call may well succeed.
   [[noreturn]] static void Fail(int error) {
-    if (error == EINVAL) throw std::runtime_error("The system has no converter for code page 932");
-    throw std::runtime_error("Could not open the converter for code page 932: " +
-                             std::system_category().message(error));
+    if (error == EINVAL) throw std::runtime_error(messages::kNoConverter);
+    throw std::runtime_error(messages::NoConverterOpened(messages::SystemReason(error)));
   }
 
   static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);

@@ -19,6 +19,7 @@
 #include "platform/system/file_ops.h"
 #include "platform/system/file_ops_system.h"
 #include "platform/system/file_store.h"
+#include "platform/system/messages.h"
 
 namespace platform::fileops {
 namespace {
@@ -57,11 +58,11 @@ FailureKind KindOf(int code) {
 
 [[noreturn]] void Fail(int code, const char* reason = nullptr) {
   throw EFileOperation(code, KindOf(code),
-                       reason != nullptr ? reason : std::system_category().message(code));
+                       reason != nullptr ? reason : messages::SystemReason(code));
 }
 
 // The path is taken: these are the failures of a path that holds the wrong thing.
-[[noreturn]] void FailNotRegular() { Fail(EINVAL, "Not a regular file"); }
+[[noreturn]] void FailNotRegular() { Fail(EINVAL, messages::kNotRegularFile); }
 
 int Descriptor(TFile::Native native) { return static_cast<int>(native); }
 
@@ -165,7 +166,7 @@ std::optional<struct stat> ResolveLinks(Place& place) {
     }
     if (!S_ISLNK(st.st_mode)) return st;
     if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-      Fail(EACCES, "A link another user owns is in its place");
+      Fail(EACCES, messages::kOthersLinkInPlace);
     }
     const std::string target = LinkTarget(place, st);
     place = PlaceOf(target, place.dir.get());
@@ -366,8 +367,8 @@ std::string NameOfFolder(int fd) {
 void RequireOwnFolder(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) Fail(errno);
-  if (st.st_uid != ::geteuid()) NotOwn("another user owns it");
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) NotOwn("others may write it");
+  if (st.st_uid != ::geteuid()) NotOwn(messages::kOwnedByAnother);
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) NotOwn(messages::kOthersMayWrite);
 }
 
 // Each folder above it, up to the root: one that another user owns, or that others may
@@ -383,9 +384,9 @@ void RequireSteadyParents(int fd) {
     if (::fstat(folder.get(), &here) != 0 || ::fstat(parent.get(), &above) != 0) Fail(errno);
     if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) return;  // the root
     if (above.st_uid != ::geteuid() && above.st_uid != 0)
-      NotOwn("another user owns " + NameOfFolder(parent.get()) + ", above it");
+      NotOwn(messages::AboveOwnedByAnother(NameOfFolder(parent.get())));
     if ((above.st_mode & (S_IWGRP | S_IWOTH)) && !(above.st_mode & S_ISVTX))
-      NotOwn("others may write " + NameOfFolder(parent.get()) + ", above it");
+      NotOwn(messages::AboveOthersMayWrite(NameOfFolder(parent.get())));
     folder = std::move(parent);
   }
   Fail(ELOOP);
@@ -400,8 +401,8 @@ Fd OpenFolder(const std::string& folder, FolderTrust trust) {
   const int error = errno;
   struct stat st;
   if (own && ::lstat(folder.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) NotOwn("it is a link");
-    if (!S_ISDIR(st.st_mode)) NotOwn("it is not a folder");
+    if (S_ISLNK(st.st_mode)) NotOwn(messages::kIsALink);
+    if (!S_ISDIR(st.st_mode)) NotOwn(messages::kNotAFolder);
   }
   Fail(error);
 }
@@ -424,11 +425,11 @@ void Refuse(Refusal why) {
     case Refusal::kDiskFull:
       Fail(ENOSPC);
     case Refusal::kReplaced:
-      Fail(kReplacedCode, "The file was replaced while it was being opened");
+      Fail(kReplacedCode, messages::kReplacedWhileOpening);
     case Refusal::kHardLink:
-      Fail(EPERM, "The file has another name (a hard link)");
+      Fail(EPERM, messages::kHardLink);
     case Refusal::kLocked:
-      Fail(EWOULDBLOCK, "Another copy of the game kept the file locked");
+      Fail(EWOULDBLOCK, messages::kLockedByAnotherCopy);
   }
   Fail(EINVAL);
 }
@@ -605,7 +606,7 @@ bool TryReplaceContent(const std::string& path, const ContentProducer& produce) 
   const int dir = place.dir.get();
   const std::string& name = place.name;
   if (old_file.IsOpen() && !MayWrite(dir, name, old_st)) {
-    Fail(EACCES, "The file is read-only");
+    Fail(EACCES, messages::kReadOnly);
   }
   RemoveStaleTemporaries(dir, name);
 
@@ -658,24 +659,24 @@ TFile OpenLog(const std::string& path, LogOpening how, int attempt) {
     // O_NOFOLLOW's refusal, and a FIFO nobody reads, say nothing of the cause.
     if ((error == ELOOP || error == ENXIO) &&
         ::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISLNK(st.st_mode)) Fail(EIO, "A symbolic link is in the file's place");
-      if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
+      if (S_ISLNK(st.st_mode)) Fail(EIO, messages::kSymbolicLinkInPlace);
+      if (!S_ISREG(st.st_mode)) Fail(EIO, messages::kNotRegularFile);
     }
     Fail(error);
   }
   TFile file(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0) Fail(errno);
-  if (!S_ISREG(st.st_mode)) Fail(EIO, "Not a regular file");
+  if (!S_ISREG(st.st_mode)) Fail(EIO, messages::kNotRegularFile);
   // Removed between the open and now: by another copy's game start, or by hand. A new
   // log is simply made again; an old one is gone.
   if (st.st_nlink == 0) {
     if (how == LogOpening::kCreate && attempt < kReplacedAttempts)
       return OpenLog(path, how, attempt + 1);
-    Fail(ENOENT, "The file was removed");
+    Fail(ENOENT, messages::kRemoved);
   }
   // Another name of the file could be anybody's file; writing it would change theirs.
-  if (st.st_nlink != 1) Fail(EIO, "The file has another name (a hard link)");
+  if (st.st_nlink != 1) Fail(EIO, messages::kHardLink);
   if (how == LogOpening::kCreate && ::ftruncate(fd, 0) != 0) Fail(errno);
   int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) Fail(errno);

@@ -12,6 +12,7 @@
 
 #include "platform/system/file_ops.h"
 #include "platform/system/file_ops_system.h"
+#include "platform/system/messages.h"
 #include "platform/system/wide_windows.h"
 
 namespace platform::fileops {
@@ -46,7 +47,7 @@ FailureKind KindOf(DWORD code) {
 
 [[noreturn]] void Fail(DWORD code, const char* reason = nullptr) {
   throw EFileOperation(static_cast<int>(code), KindOf(code),
-                       reason != nullptr ? reason : wide::SystemMessage(code));
+                       reason != nullptr ? reason : messages::SystemReason(static_cast<int>(code)));
 }
 
 [[noreturn]] void FailLast() { Fail(::GetLastError()); }
@@ -72,10 +73,11 @@ bool AttributesOf(const std::string& path, DWORD& attributes) {
 
 // A handle must be a file on a disk: not a console, a printer port or a pipe.
 void RequireDiskFile(HANDLE handle) {
-  if (::GetFileType(handle) != FILE_TYPE_DISK) Fail(ERROR_ACCESS_DENIED, "Not a regular file");
+  if (::GetFileType(handle) != FILE_TYPE_DISK) Fail(ERROR_ACCESS_DENIED, messages::kNotRegularFile);
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(handle, &info)) FailLast();
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_ACCESS_DENIED, "Is a directory");
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    Fail(ERROR_ACCESS_DENIED, messages::kIsDirectory);
 }
 
 void Flush(HANDLE handle) {
@@ -204,7 +206,7 @@ std::string ResolveLinks(const std::string& path) {
 TFile OpenUnlocked(const std::string& path) {
   DWORD attributes;
   if (AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    Fail(ERROR_ACCESS_DENIED, "Is a directory");
+    Fail(ERROR_ACCESS_DENIED, messages::kIsDirectory);
   }
   HANDLE handle = ::CreateFileW(wide::Path(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -278,11 +280,11 @@ void Refuse(Refusal why) {
     case Refusal::kDiskFull:
       Fail(ERROR_DISK_FULL);
     case Refusal::kReplaced:
-      Fail(ERROR_ACCESS_DENIED, "The file was replaced while it was being opened");
+      Fail(ERROR_ACCESS_DENIED, messages::kReplacedWhileOpening);
     case Refusal::kHardLink:
-      Fail(ERROR_ACCESS_DENIED, "The file has another name (a hard link)");
+      Fail(ERROR_ACCESS_DENIED, messages::kHardLink);
     case Refusal::kLocked:
-      Fail(ERROR_LOCK_VIOLATION, "Another copy of the game kept the file locked");
+      Fail(ERROR_LOCK_VIOLATION, messages::kLockedByAnotherCopy);
   }
   Fail(ERROR_INVALID_PARAMETER);
 }
@@ -409,7 +411,7 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
   DWORD attributes = 0;
   if (old_file.IsOpen() && AttributesOf(target, attributes) &&
       (attributes & FILE_ATTRIBUTE_READONLY)) {
-    Fail(ERROR_ACCESS_DENIED, "The file is read-only");
+    Fail(ERROR_ACCESS_DENIED, messages::kReadOnly);
   }
   RemoveStaleTemporaries(directory, name);
 
@@ -434,9 +436,9 @@ void ReplaceContent(const std::string& path, const ContentProducer& produce) {
 TFile OpenLog(const std::string& path, LogOpening how) {
   DWORD attributes;
   if (AttributesOf(path, attributes)) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_ACCESS_DENIED, "Is a directory");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_ACCESS_DENIED, messages::kIsDirectory);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-      Fail(ERROR_ACCESS_DENIED, "A symbolic link is in the file's place");
+      Fail(ERROR_ACCESS_DENIED, messages::kSymbolicLinkInPlace);
   }
   // Appending: the system puts every write at the end of the file.
   const DWORD access =
@@ -452,7 +454,7 @@ TFile OpenLog(const std::string& path, LogOpening how) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(handle, &info)) FailLast();
   // Another name of the file could be anybody's file; writing it would change theirs.
-  if (info.nNumberOfLinks > 1) Fail(ERROR_ACCESS_DENIED, "The file has another name (a hard link)");
+  if (info.nNumberOfLinks > 1) Fail(ERROR_ACCESS_DENIED, messages::kHardLink);
   if (how == LogOpening::kCreate && !::SetEndOfFile(handle)) FailLast();
   return file;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/system/file_ops.h"
 #include "platform/system/file_store.h"
+#include "platform/system/messages.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ EM_JS(void, bingo_store_closing, (int fd), { Module.bingoStore.closing(fd); });
 // with its reason, as a disk's failure is on a desktop.
 void FailWith(char* reason) {
   if (reason == nullptr) return;
-  const std::string message = std::string("The browser's storage failed: ") + reason;
+  const std::string message = platform::messages::BrowserStorageFailed(reason);
   std::free(reason);
   throw platform::fileops::EFileOperation(EIO, platform::fileops::FailureKind::kOther, message);
 }

@@ -5,12 +5,11 @@
 #include "platform/system/errors.h"
 #include "platform/system/exe_path.h"
 #include "platform/system/file_ops.h"
+#include "platform/system/messages.h"
 #include "platform/system/user_data_dir.h"
 
 namespace platform {
 namespace {
-
-constexpr char kPlayedWithoutFiles[] = ". The game plays on without its record and log.";
 
 TFilesPlace& Place() {
   static TFilesPlace place = TFilesPlace::BesideExecutable;
@@ -29,10 +28,9 @@ void Hold(const std::string& folder, fileops::FolderTrust trust) {
   try {
     fileops::HoldFolder(folder, trust);
   } catch (const fileops::EFileOperation& failure) {
-    const std::string what = failure.Kind == fileops::FailureKind::kNotOwn
-                                 ? " for the game's files is not the player's own: "
-                                 : " for the game's files could not be opened: ";
-    throw EInOutError(failure.Code, "The folder " + folder + what + failure.what());
+    throw EInOutError(failure.Code, failure.Kind == fileops::FailureKind::kNotOwn
+                                        ? messages::FolderNotOwn(folder, failure.what())
+                                        : messages::FolderNotOpened(folder, failure.what()));
   }
 }
 
@@ -64,7 +62,7 @@ void OpenFilesDir() {
   } catch (const EInOutError& e) {
     // Nothing is read or written in a folder that could not be checked and held.
     Kept() = false;
-    throw EInOutError(e.ErrorCode, e.what() + std::string(kPlayedWithoutFiles));
+    throw EInOutError(e.ErrorCode, e.what() + std::string(messages::kPlaysWithoutFiles));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/system/cp932.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_ops.h"
+#include "platform/system/messages.h"
 
 // The file, as this class reads and writes it:
 //
@@ -47,7 +48,6 @@ constexpr std::size_t kMaxValueBytes = 2047;
 constexpr std::size_t kMaxNameBytes = 1024;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr char kLineEnd[] = "\r\n";
-constexpr char kOutOfMemory[] = "Not enough memory";
 
 bool IsBlank(unsigned char c) { return c <= 32; }
 
@@ -440,7 +440,7 @@ void Copy(fileops::TFile& in, const fileops::ContentSink& out, std::optional<std
     if (got == 0) {
       if (count)
         throw fileops::EFileOperation(EIO, fileops::FailureKind::kOther,
-                                      "The file shrank while it was being read");
+                                      messages::kShrankWhileReading);
       return;
     }
     out(std::string_view(buffer.data(), got));
@@ -535,11 +535,11 @@ void EditEntry(const std::string& path, const std::string& section, const std::s
       WriteEdited(old_file, out, section_bytes, key_bytes, value_bytes);
     });
   } catch (const fileops::EFileOperation& failure) {
-    throw EIniFileException("Could not write to " + path + ": " + failure.what());
+    throw EIniFileException(messages::CouldNotWrite(path, failure.what()));
   } catch (const std::bad_alloc&) {
     // The rewrite in place holds the new content whole before it changes a byte: the
     // file is as it was.
-    throw EIniFileException("Could not write to " + path + ": " + kOutOfMemory);
+    throw EIniFileException(messages::CouldNotWrite(path, messages::kOutOfMemory));
   }
 }
 
@@ -558,10 +558,10 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     // that has run out of descriptors or memory could read nothing at all; showing
     // defaults then would show a record that is not the player's.
     if (failure.Kind == fileops::FailureKind::kResources) {
-      throw EIniFileException("Could not read " + path_ + ": " + failure.what());
+      throw EIniFileException(messages::CouldNotRead(path_, failure.what()));
     }
   } catch (const std::bad_alloc&) {
-    throw EIniFileException("Could not read " + path_ + ": " + kOutOfMemory);
+    throw EIniFileException(messages::CouldNotRead(path_, messages::kOutOfMemory));
   }
   return raw ? cp932::ToUtf8(*raw) : def;
 }

@@ -30,16 +30,15 @@ void TTextFile::AssignNone() {
   lost_ = true;
 }
 
-void TTextFile::Fail(int code, const std::string& reason, const char* what) const {
-  throw EInOutError(
-      code, "I/O error " + std::to_string(code) + " (" + reason + "): " + what + " " + path_);
+void TTextFile::Fail(int code, const std::string& reason, messages::LogStep what) const {
+  throw EInOutError(code, messages::LogFailed(code, reason, what, path_));
 }
 
-void TTextFile::Fail(const fileops::EFileOperation& failure, const char* what) const {
+void TTextFile::Fail(const fileops::EFileOperation& failure, messages::LogStep what) const {
   Fail(failure.Code, failure.what(), what);
 }
 
-void TTextFile::OpenWith(fileops::LogOpening how, const char* what) {
+void TTextFile::OpenWith(fileops::LogOpening how, messages::LogStep what) {
   // A file left open by an earlier failure is closed first. Its lines went out with
   // each write already, so a failing close of that stale file has nothing left to
   // report and must not keep the file from being opened again.
@@ -56,19 +55,20 @@ void TTextFile::Rewrite() {
   own_.reset();
   lost_ = false;
   fileops::Remove(path_);
-  OpenWith(fileops::LogOpening::kCreate, "cannot create");
+  OpenWith(fileops::LogOpening::kCreate, messages::LogStep::kCreate);
   own_ = file_.Identity();
 }
 
 void TTextFile::Append() {
   if (lost_) return;
-  if (!own_) return OpenWith(fileops::LogOpening::kAppend, "cannot append to");
+  if (!own_) return OpenWith(fileops::LogOpening::kAppend, messages::LogStep::kAppend);
   file_ = fileops::TFile();
   try {
     file_ = fileops::OpenLog(path_, fileops::LogOpening::kAppend);
   } catch (const fileops::EFileOperation& failure) {
     // Not there, or removed between the open and its checks.
-    if (fileops::Exists(path_) && failure.Code != kLogLost) Fail(failure, "cannot append to");
+    if (fileops::Exists(path_) && failure.Code != kLogLost)
+      Fail(failure, messages::LogStep::kAppend);
     return Lose();
   }
   // Another file, or this one grown by another writer: no longer this game's log.
@@ -82,21 +82,18 @@ void TTextFile::Append() {
 void TTextFile::Lose() {
   own_.reset();
   lost_ = true;
-  const EInOutError error(kLogLost, "I/O error " + std::to_string(kLogLost) +
-                                        " (The file was removed or replaced by another "
-                                        "program; this game is not logged any further): "
-                                        "cannot append to " +
-                                        path_);
+  const EInOutError error(kLogLost, messages::LogFailed(kLogLost, messages::kLogLost,
+                                                        messages::LogStep::kAppend, path_));
   if (!OnLost) throw error;
   OnLost(error);
 }
 
-void TTextFile::RequireOpen(const char* what) const {
-  if (!file_.IsOpen()) Fail(kFileNotOpen, "File not open", what);
+void TTextFile::RequireOpen(messages::LogStep what) const {
+  if (!file_.IsOpen()) Fail(kFileNotOpen, messages::kFileNotOpen, what);
 }
 
 // Unbuffered on purpose: each line is handed to the system as soon as it is written.
-void TTextFile::WriteBytes(std::string_view bytes, const char* what) {
+void TTextFile::WriteBytes(std::string_view bytes, messages::LogStep what) {
   if (lost_) return;
   RequireOpen(what);
   try {
@@ -115,20 +112,20 @@ void TTextFile::WriteBytes(std::string_view bytes, const char* what) {
 }
 
 void TTextFile::WriteLn(std::string_view text) {
-  WriteBytes(cp932::FromUtf8Lossy(text) + "\r\n", "cannot write to");
+  WriteBytes(cp932::FromUtf8Lossy(text) + "\r\n", messages::LogStep::kWrite);
 }
 
 void TTextFile::Write(std::string_view text) {
-  WriteBytes(cp932::FromUtf8Lossy(text), "cannot write to");
+  WriteBytes(cp932::FromUtf8Lossy(text), messages::LogStep::kWrite);
 }
 
 void TTextFile::Close() {
   if (lost_) return;
-  RequireOpen("cannot close");
+  RequireOpen(messages::LogStep::kClose);
   try {
     file_.Close();
   } catch (const fileops::EFileOperation& failure) {
-    Fail(failure, "cannot close");
+    Fail(failure, messages::LogStep::kClose);
   }
   fileops::Keep(path_);
 }

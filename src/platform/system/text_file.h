@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/system/file_ops.h"
+#include "platform/system/messages.h"
 
 namespace platform {
 
@@ -42,11 +43,11 @@ class TTextFile {
   void Close();
 
  private:
-  [[noreturn]] void Fail(int code, const std::string& reason, const char* what) const;
-  [[noreturn]] void Fail(const fileops::EFileOperation& failure, const char* what) const;
-  void OpenWith(fileops::LogOpening how, const char* what);
-  void RequireOpen(const char* what) const;
-  void WriteBytes(std::string_view bytes, const char* what);
+  [[noreturn]] void Fail(int code, const std::string& reason, messages::LogStep what) const;
+  [[noreturn]] void Fail(const fileops::EFileOperation& failure, messages::LogStep what) const;
+  void OpenWith(fileops::LogOpening how, messages::LogStep what);
+  void RequireOpen(messages::LogStep what) const;
+  void WriteBytes(std::string_view bytes, messages::LogStep what);
 
   void Lose();
 

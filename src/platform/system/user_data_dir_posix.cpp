@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/system/errors.h"
+#include "platform/system/messages.h"
 #include "platform/system/user_data_dir.h"
 
 namespace platform {
@@ -26,12 +27,11 @@ std::string HomeDir() {
   // A session without HOME (a service, `env -i`): the account's own home folder.
   if (const passwd* account = getpwuid(getuid()); account && Absolute(account->pw_dir))
     return account->pw_dir;
-  throw EInOutError(ENOENT, "Could not find the home folder: HOME is not set");
+  throw EInOutError(ENOENT, messages::kHomeNotSet);
 }
 
 [[noreturn]] void CannotMake(const std::string& folder, int error) {
-  throw EInOutError(error, "Could not create the folder " + folder +
-                               " for the game's files: " + std::strerror(error));
+  throw EInOutError(error, messages::FolderNotMade(folder, messages::SystemReason(error)));
 }
 
 }  // namespace

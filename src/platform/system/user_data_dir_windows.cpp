@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system/errors.h"
+#include "platform/system/messages.h"
 #include "platform/system/user_data_dir.h"
 #include "platform/system/wide_windows.h"
 
@@ -10,9 +11,9 @@ namespace platform {
 namespace {
 
 [[noreturn]] void CannotMake(const std::string& folder, DWORD error) {
-  throw EInOutError(static_cast<int>(error),
-                    "Could not create the folder " + folder +
-                        " for the game's files: " + wide::SystemMessage(error));
+  throw EInOutError(
+      static_cast<int>(error),
+      messages::FolderNotMade(folder, messages::SystemReason(static_cast<int>(error))));
 }
 
 // The shell's and COM's libraries are loaded here, where they are used, and not at start:
@@ -46,8 +47,7 @@ std::string UserDataDir() {
       getPath && freePath ? getPath(kRoamingAppData, 0, nullptr, &path) : E_NOTIMPL;
   std::string folder = SUCCEEDED(result) && path ? wide::ToUtf8(path) : std::string();
   if (freePath) freePath(path);
-  if (folder.empty())
-    throw EInOutError(ERROR_PATH_NOT_FOUND, "Could not find the folder for application data");
+  if (folder.empty()) throw EInOutError(ERROR_PATH_NOT_FOUND, messages::kNoAppDataFolder);
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   return folder;
 }

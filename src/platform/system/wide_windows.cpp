@@ -46,7 +46,7 @@ std::string SystemMessage(unsigned long code) {
   if (buffer) ::LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
     text.pop_back();
-  if (text.empty()) return "System error " + std::to_string(code);
+  if (text.empty()) return "システムエラー " + std::to_string(code);
   return ToUtf8(text);
 }
 

@@ -63,11 +63,12 @@ void ControlElement::Changed() {
 
 void ControlElement::SyncLabel(const TLabel& l) {
   TJson j = Common(l);
-  // A label hidden from assistive technology (a covered card's cell) paints its
-  // background only: its caption never reaches the page at all.
+  // A label hidden from assistive technology (a covered card's cell) shows the form's
+  // background only: its caption never reaches the page at all, and its fill (a marked
+  // cell's red) is not drawn either.
   j.Add("caption", l.AccessibleHidden() ? std::string() : l.Caption());
   j.Add("color", CssColor(l.FontColor()));
-  if (l.Transparent())
+  if (l.Transparent() || l.AccessibleHidden())
     j.AddNull("fill");
   else
     j.Add("fill", CssColor(l.Color()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/system/messages.h"
 #include "platform/web/form_window.h"
 #include "platform/web/page_bridge.h"
 
@@ -239,8 +240,9 @@ void TWebFrontEnd::FocusInputWindow() {
 
 void TWebFrontEnd::ShowErrorBox(const std::string& message) {
   const int id = NewElementId();
-  std::string caption;
-  if (TForm* main = Application().MainForm()) caption = main->Caption();
+  std::string caption = messages::kErrorBoxTitle;
+  if (TForm* main = Application().MainForm(); main && !main->Caption().empty())
+    caption = main->Caption();
   page::OpenErrorBox(id, caption, message);
   {
     struct Open {

@@ -191,10 +191,11 @@ class LabelWindow : public ControlWindow {
     RECT r;
     ::GetClientRect(handle_, &r);
     // A transparent label shows the form's background, which is all that lies under one.
-    const TColor fill = l.Transparent() ? form_.Form()->Color() : l.Color();
-    ::FillRect(dc, &r, BrushOf(fill));
-    // A label hidden from assistive technology (a covered card's cell) draws no text at
-    // all: a screen reader that reads text as it is drawn would be handed the numbers.
+    // So does a label hidden from assistive technology (a covered card's cell): its fill
+    // would show which cells are marked to a program that moves the cover away, and its
+    // text would hand the numbers to a screen reader that reads text as it is drawn.
+    const bool plain = l.Transparent() || l.AccessibleHidden();
+    ::FillRect(dc, &r, BrushOf(plain ? form_.Form()->Color() : l.Color()));
     if (l.AccessibleHidden()) return;
     HGDIOBJ old = ::SelectObject(dc, FontOf(l.Font(), form_.Dpi()));
     ::SetBkMode(dc, TRANSPARENT);

@@ -95,21 +95,29 @@ BSTR MakeBstr(const std::wstring& text) {
 
 HWND announcer = nullptr;
 std::wstring announced;
-// The last announcements, each a child of the announcer's object with an id of its own:
-// a screen reader that reads an alert after the next one came still reads its own text.
-struct Announcement {
-  long id;
-  std::wstring text;
-};
-std::vector<Announcement> recent;
+// The last announcements are the announcer's children, numbered 1 to n as a reader walks
+// any object's children. Each keeps its number while it is kept: the newest takes the
+// place of the oldest, so a reader that reads an alert after later ones came still reads
+// its own text.
+std::vector<std::wstring> recent;
 long last_announcement = 0;
 constexpr std::size_t kKeptAnnouncements = 32;
 
+long AnnouncementCount() { return static_cast<long>(recent.size()); }
+
 const std::wstring* AnnouncementText(const VARIANT& child) {
-  if (child.vt != VT_I4) return nullptr;
-  for (const Announcement& a : recent)
-    if (a.id == child.lVal) return &a.text;
-  return nullptr;
+  if (child.vt != VT_I4 || child.lVal < 1 || child.lVal > AnnouncementCount()) return nullptr;
+  return &recent[static_cast<std::size_t>(child.lVal - 1)];
+}
+
+// Keeps `text` and gives its child number.
+long KeepAnnouncement(const std::wstring& text) {
+  const std::size_t slot = static_cast<std::size_t>(last_announcement++) % kKeptAnnouncements;
+  if (slot < recent.size())
+    recent[slot] = text;
+  else
+    recent.push_back(text);
+  return static_cast<long>(slot) + 1;
 }
 
 struct Target {
@@ -236,8 +244,9 @@ class Accessible : public IAccessible, public IOleWindow {
       *out = static_cast<IAccessible*>(this);
     } else if (id == __uuidof(IOleWindow)) {
       *out = static_cast<IOleWindow*>(this);
-    } else if (id == __uuidof(IEnumVARIANT) && std_ && !Cursor()) {
-      // The child windows, as the system enumerates them.
+    } else if (id == __uuidof(IEnumVARIANT) && std_ && !Cursor() && !Resolve(hwnd_).announcer) {
+      // The child windows, as the system enumerates them; the card's cells and the
+      // announcements are numbered 1 to n, which a reader walks without it.
       return std_->QueryInterface(id, out);
     } else {
       return E_NOINTERFACE;
@@ -288,7 +297,7 @@ class Accessible : public IAccessible, public IOleWindow {
       return S_OK;
     }
     if (t.announcer) {
-      *out = static_cast<LONG>(recent.size());
+      *out = AnnouncementCount();
       return S_OK;
     }
     return std_->get_accChildCount(out);
@@ -449,6 +458,13 @@ class Accessible : public IAccessible, public IOleWindow {
       *height = r.bottom - r.top;
       return S_OK;
     }
+    if (t.announcer && !IsSelf(child)) {
+      // An announcement stands where its announcer does.
+      if (!AnnouncementText(child)) return E_INVALIDARG;
+      VARIANT self;
+      SetI4(&self, CHILDID_SELF);
+      return std_->accLocation(left, top, width, height, self);
+    }
     return std_->accLocation(left, top, width, height, child);
   }
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* out) override {
@@ -456,6 +472,7 @@ class Accessible : public IAccessible, public IOleWindow {
     out->vt = VT_EMPTY;
     const Target t = Resolve(hwnd_);
     if (!t.valid()) return kGone;
+    if (t.announcer) return NavigateAnnouncements(direction, start, out);
     const TCellCursor* c = CursorOf(t);
     if (!c) return std_->accNavigate(direction, start, out);
     const int count = c->Columns() * c->Rows();
@@ -524,6 +541,30 @@ class Accessible : public IAccessible, public IOleWindow {
 
  private:
   const TCellCursor* Cursor() const { return CursorOf(Resolve(hwnd_)); }
+
+  // The announcements stand in a row, in the order of their numbers.
+  HRESULT NavigateAnnouncements(LONG direction, const VARIANT& start, VARIANT* out) {
+    const long count = AnnouncementCount();
+    if (IsSelf(start)) {
+      if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
+        if (count == 0) return S_FALSE;
+        SetI4(out, direction == NAVDIR_FIRSTCHILD ? 1 : count);
+        return S_OK;
+      }
+      return std_->accNavigate(direction, start, out);
+    }
+    if (!AnnouncementText(start)) return E_INVALIDARG;
+    long to = 0;
+    if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT)
+      to = start.lVal + 1;
+    else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT)
+      to = start.lVal - 1;
+    else
+      return E_INVALIDARG;
+    if (to < 1 || to > count) return S_FALSE;
+    SetI4(out, to);
+    return S_OK;
+  }
 
   static const TControl* CellOf(const TCellCursor& c, const VARIANT& child) {
     if (child.vt != VT_I4 || child.lVal < 1 || child.lVal > c.Columns() * c.Rows()) return nullptr;
@@ -748,6 +789,8 @@ void FormChanged(FormWindow& window) {
   }
 }
 
+void FocusEntered(HWND hwnd) { Raise(EVENT_OBJECT_FOCUS, hwnd); }
+
 void DialogShown(HWND hwnd) { ::NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, hwnd, OBJID_WINDOW, 0); }
 void DialogHidden(HWND hwnd) { ::NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, hwnd, OBJID_WINDOW, 0); }
 
@@ -880,8 +923,7 @@ void Announce(HWND main_window, const std::string& text) {
   const HWND hwnd = AnnouncerFor(main_window);
   if (!hwnd) return;
   announced = Wide(text);
-  recent.push_back(Announcement{++last_announcement, announced});
-  if (recent.size() > kKeptAnnouncements) recent.erase(recent.begin());
+  const long child = KeepAnnouncement(announced);
   ::SetWindowTextW(hwnd, announced.c_str());
   if (NotifyThroughUia(hwnd, announced)) return;
   // Without UI Automation's notification (older Windows, or a screen reader that speaks
@@ -889,7 +931,7 @@ void Announce(HWND main_window, const std::string& text) {
   // an alert of its own.
   Raise(EVENT_OBJECT_NAMECHANGE, hwnd);
   Raise(kEventLiveRegionChanged, hwnd);
-  Raise(EVENT_SYSTEM_ALERT, hwnd, last_announcement);
+  Raise(EVENT_SYSTEM_ALERT, hwnd, child);
 }
 
 }  // namespace platform::win32::accessibility

@@ -25,6 +25,8 @@ void Watch(HWND window);
 void ControlChanged(ControlWindow& window);
 // A form's texts changed (a dialog's question).
 void FormChanged(FormWindow& window);
+// The focus has entered a window of ours, which the system did not tell.
+void FocusEntered(HWND window);
 // A modal form has opened or closed.
 void DialogShown(HWND window);
 void DialogHidden(HWND window);

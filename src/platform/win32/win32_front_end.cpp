@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/system/messages.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/win32_accessibility.h"
@@ -108,8 +109,8 @@ void TWin32FrontEnd::FormDestroyed(TForm& form) {
 int TWin32FrontEnd::RunModal(TForm& form) {
   // Over the innermost open dialog, else over the main window once there is one on
   // screen; at start-up a dialog stands alone.
-  HWND owner = state_->modal_stack.empty() ? state_->VisibleMainWindow(form)
-                                           : state_->modal_stack.back();
+  HWND owner =
+      state_->modal_stack.empty() ? state_->VisibleMainWindow(form) : state_->modal_stack.back();
   FormWindow* w = state_->Ensure(form, owner);
   HWND dialog = w->Handle();
   // Input goes to the innermost dialog only: every other window of ours is disabled
@@ -124,7 +125,13 @@ int TWin32FrontEnd::RunModal(TForm& form) {
   }
   // A dialog opens in the middle of the screen every time it is shown.
   w->CentreOnScreen();
+  // A dialog's activation moves the focus from the window below to the dialog, then to
+  // its control, and a screen reader hears the dialog, its question, as the focus enters
+  // it. The program's first window takes the focus from nowhere, which the system does
+  // not tell (wine at least): the dialog tells it itself.
+  const bool first_window = ::GetFocus() == nullptr;
   state_->Show(*w);
+  if (first_window) accessibility::FocusEntered(dialog);
   w->FocusControl(form.ActiveControl());
   accessibility::DialogShown(dialog);
 
@@ -177,7 +184,7 @@ void TWin32FrontEnd::ShowErrorBox(const std::string& message) {
     FormWindow* w = state_->Find(*main);
     if (w && ::IsWindowVisible(w->Handle())) owner = w->Handle();
   }
-  std::wstring caption = L"Error";
+  std::wstring caption = Wide(messages::kErrorBoxTitle);
   if (TForm* main = Application().MainForm(); main && !main->Caption().empty())
     caption = Wide(main->Caption());
   ::MessageBoxW(owner, Wide(message).c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);

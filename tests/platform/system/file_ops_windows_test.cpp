@@ -86,8 +86,7 @@ TEST(FileOpsWindows, ReadOnlyRecordRaisesTheWriteErrorAndStaysAsItWas) {
   TIniFile ini(path);
   const std::string message =
       MessageOf<EIniFileException>([&] { ini.WriteString("MAIN", "NAME", "Hanako"); });
-  EXPECT_NE(message.find("Bingo.ini"), std::string::npos) << message;
-  EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+  EXPECT_EQ(message, path + " に書き込めませんでした: ファイルは読み取り専用です");
   EXPECT_EQ(ReadBytes(path), "[MAIN]\r\nNAME=Taro\r\n");
   EXPECT_EQ(ini.ReadString("MAIN", "NAME", ""), "Taro");
   EXPECT_EQ(EntriesIn(dir.Path()), 1u);
@@ -131,12 +130,14 @@ TEST(FileOpsWindows, LogFailuresRaiseWithTheFileName) {
   TTextFile log;
   log.Assign(dir.File("bingo.log"));
   std::string message = MessageOf<EInOutError>([&] { log.Append(); });  // no file yet
-  EXPECT_NE(message.find("cannot append to"), std::string::npos) << message;
-  EXPECT_NE(message.find("bingo.log"), std::string::npos) << message;
+  // The system's reason in Japanese too, whatever language wine speaks.
+  EXPECT_NE(message.find("bingo.log に書き足せませんでした: ファイルが見つかりません"),
+            std::string::npos)
+      << message;
 
   fs::create_directory(dir.File("bingo.log"));
   message = MessageOf<EInOutError>([&] { log.Rewrite(); });
-  EXPECT_NE(message.find("cannot create"), std::string::npos) << message;
+  EXPECT_NE(message.find("bingo.log を作れませんでした: "), std::string::npos) << message;
   EXPECT_FALSE(platform::FileExists(dir.File("bingo.log")));
 }
 

@@ -27,7 +27,7 @@ using testsupport::WriteBytes;
 
 const std::string kFolder = std::string("/") + platform::kAppId + "/";
 // How the error box of a folder that cannot be used ends.
-const std::string kWithoutFiles = ". The game plays on without its record and log.";
+const std::string kWithoutFiles = "。ゲームは戦績とログなしで続けます。";
 
 // Sets or unsets one environment variable for the life of the object.
 class EnvVar {
@@ -144,8 +144,8 @@ TEST_F(FilesPlace, AFileInTheWayIsAClearErrorNamingTheFolder) {
   platform::SetFilesPlace(TFilesPlace::PerUser);
   const EInOutError e = MakeError();
   EXPECT_EQ(e.ErrorCode, ENOTDIR);
-  EXPECT_STREQ(e.what(), ("Could not create the folder " + dir.File("share") +
-                          " for the game's files: Not a directory" + kWithoutFiles)
+  EXPECT_STREQ(e.what(), ("ゲームのファイルのフォルダー " + dir.File("share") +
+                          " を作れませんでした: フォルダーではありません" + kWithoutFiles)
                              .c_str());
   EXPECT_FALSE(platform::FilesKept());
 }
@@ -187,8 +187,8 @@ TEST_F(FilesPlace, AFolderThePlayerMayNotWriteIsAClearError) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not drop privileges";
-  EXPECT_EQ(got, std::to_string(EACCES) + " Could not create the folder " + locked +
-                     "/share for the game's files: Permission denied" + kWithoutFiles);
+  EXPECT_EQ(got, std::to_string(EACCES) + " ゲームのファイルのフォルダー " + locked +
+                     "/share を作れませんでした: アクセスが拒否されました" + kWithoutFiles);
   EXPECT_FALSE(fs::exists(locked + "/share"));
 }
 
@@ -225,33 +225,33 @@ TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
          fs::create_directory(f);
          ::chmod(f.c_str(), 0777);
        },
-       "others may write it"},
+       "ほかのユーザーも書き込めます"},
       {"open to a group",
        [](const std::string& f, const std::string&) {
          fs::create_directory(f);
          ::chmod(f.c_str(), 0770);
        },
-       "others may write it"},
+       "ほかのユーザーも書き込めます"},
       {"a link to a folder",
        [](const std::string& f, const std::string& elsewhere) {
          fs::create_directory(elsewhere);
          ::chmod(elsewhere.c_str(), 0700);
          fs::create_directory_symlink(elsewhere, f);
        },
-       "it is a link"},
+       "リンクです"},
       {"another user's",
        [](const std::string& f, const std::string&) {
          fs::create_directory(f);
          ::chmod(f.c_str(), 0700);
          ASSERT_EQ(::chown(f.c_str(), ::geteuid() + 4242, ::getegid()), 0);
        },
-       "another user owns it"},
+       "別のユーザーのものです"},
       {"below a folder others may write",
        [](const std::string& f, const std::string&) { PlantBelow(f, 0777); },
-       "others may write " + data + ", above it"},
+       "上の " + data + " にほかのユーザーも書き込めます"},
       {"below a folder a group may write",
        [](const std::string& f, const std::string&) { PlantBelow(f, 0775); },
-       "others may write " + data + ", above it"},
+       "上の " + data + " にほかのユーザーも書き込めます"},
       {"below a folder others may write, with the sticky bit",
        [](const std::string& f, const std::string&) { PlantBelow(f, 01777); }, ""},
       {"below another user's folder",
@@ -259,11 +259,11 @@ TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
          PlantBelow(f, 0755);
          ASSERT_EQ(::chown(fs::path(f).parent_path().c_str(), ::geteuid() + 4242, ::getegid()), 0);
        },
-       "another user owns " + data + ", above it"},
+       "上の " + data + " が別のユーザーのものです"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.why.starts_with("another user owns") && ::geteuid() != 0) {
+    if (c.why.find("別のユーザーのもの") != std::string::npos && ::geteuid() != 0) {
       std::cout << "not run: giving a folder to another user needs root\n";
       continue;
     }
@@ -276,9 +276,9 @@ TEST_F(FilesPlace, AFolderThatIsNotThePlayersOwnIsRefused) {
     } else {
       const EInOutError e = MakeError();
       EXPECT_EQ(e.ErrorCode, EACCES);
-      EXPECT_EQ(std::string(e.what()),
-                "The folder " + folder + " for the game's files is not the player's own: " + c.why +
-                    kWithoutFiles);
+      EXPECT_EQ(std::string(e.what()), "ゲームのファイルのフォルダー " + folder +
+                                           " はプレイヤーのものではありません: " + c.why +
+                                           kWithoutFiles);
     }
     EXPECT_EQ(platform::FilesKept(), c.why.empty());
     fs::remove_all(dir.File("elsewhere"));

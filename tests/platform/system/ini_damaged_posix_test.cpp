@@ -40,7 +40,7 @@ TEST(IniDamaged, UnreadableFileReadsAsDefaultsAndIsNeverReplaced) {
     ini.WriteInteger("MODE0", "WIN", 1);
     ADD_FAILURE() << "the write did not fail";
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Could not write to " + path + ": ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind(path + " に書き込めませんでした: ", 0), 0u) << e.what();
   }
   EXPECT_TRUE(fs::is_symlink(path));
 }

@@ -108,18 +108,18 @@ TEST(IniFile, UnwritablePlacesRaiseAndReadAsDefaults) {
     std::string reason;
   };
   const Case cases[] = {
-      {dir.File("missing/Bingo.ini"), "No such file or directory"},
-      {dir.File("plain/Bingo.ini"), "Not a directory"},
-      {dir.File("folder"), "Is a directory"},
-      {dir.File("fifo"), "Not a regular file"},
-      {dir.File("loop1"), "Too many levels of symbolic links"},
+      {dir.File("missing/Bingo.ini"), "そのようなファイルやフォルダーはありません"},
+      {dir.File("plain/Bingo.ini"), "フォルダーではありません"},
+      {dir.File("folder"), "フォルダーです"},
+      {dir.File("fifo"), "普通のファイルではありません"},
+      {dir.File("loop1"), "シンボリックリンクが多すぎます"},
   };
   for (const Case& c : cases) {
     TIniFile ini(c.path);
     EXPECT_EQ(ini.ReadString("S", "K", "default"), "default") << c.path;
     EXPECT_EQ(ini.ReadInteger("S", "K", 42), 42) << c.path;
     EXPECT_EQ(IniErrorOf([&] { ini.WriteString("S", "K", "1"); }),
-              "Could not write to " + c.path + ": " + c.reason);
+              c.path + " に書き込めませんでした: " + c.reason);
   }
   EXPECT_EQ(Listing(dir.Path()), before);
   EXPECT_TRUE(fs::is_directory(dir.File("folder")));
@@ -193,7 +193,7 @@ TEST(IniFile, FailedWriteLeavesTheOldFileWhole) {
     FileSizeLimit limit(4096);
     message = IniErrorOf([&] { TIniFile(path).WriteInteger("MODE0", "WIN", 1); });
   }
-  EXPECT_EQ(message, "Could not write to " + path + ": File too large");
+  EXPECT_EQ(message, path + " に書き込めませんでした: ファイルが大きすぎます");
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"Bingo.ini", ".Bingo.ini.lock"}));
 }
@@ -249,8 +249,8 @@ TEST(IniFile, OutOfDescriptorsIsReportedAsSuch) {
   for (int fd : taken) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(error, EMFILE);
-  EXPECT_EQ(read, "Could not read " + path + ": Too many open files");
-  EXPECT_EQ(write, "Could not write to " + path + ": Too many open files");
+  EXPECT_EQ(read, path + " を読めませんでした: 開いているファイルが多すぎます");
+  EXPECT_EQ(write, path + " に書き込めませんでした: 開いているファイルが多すぎます");
   EXPECT_EQ(ini.ReadInteger("S", "K", 0), 7);
 }
 

@@ -48,15 +48,17 @@ TEST(TextFile, FailuresRaiseWithCodeAndFileName) {
   const Case cases[] = {
       {"append to a missing file", dir.File("missing.log"), [](TTextFile& f) { f.Append(); },
        ENOENT,
-       "I/O error 2 (No such file or directory): cannot append to " + dir.File("missing.log")},
+       dir.File("missing.log") +
+           " に書き足せませんでした: そのようなファイルやフォルダーはありません (入出力エラー 2)"},
       {"rewrite in a missing directory", dir.File("nodir/bingo.log"),
-       [](TTextFile& f) { f.Rewrite(); }, ENOENT, "cannot create " + dir.File("nodir/bingo.log")},
+       [](TTextFile& f) { f.Rewrite(); }, ENOENT,
+       dir.File("nodir/bingo.log") + " を作れませんでした: "},
       {"rewrite below a plain file", dir.File("plain/bingo.log"), [](TTextFile& f) { f.Rewrite(); },
-       ENOTDIR, "cannot create " + dir.File("plain/bingo.log")},
+       ENOTDIR, dir.File("plain/bingo.log") + " を作れませんでした: フォルダーではありません"},
       {"write while closed", dir.File("x.log"), [](TTextFile& f) { f.WriteLn("x"); }, 103,
-       "I/O error 103 (File not open): cannot write to " + dir.File("x.log")},
+       dir.File("x.log") + " に書き込めませんでした: ファイルが開いていません (入出力エラー 103)"},
       {"close while closed", dir.File("x.log"), [](TTextFile& f) { f.Close(); }, 103,
-       "cannot close " + dir.File("x.log")},
+       dir.File("x.log") + " を閉じられませんでした: "},
   };
   for (const Case& c : cases) {
     TTextFile file;
@@ -77,7 +79,8 @@ TEST(TextFile, WriteBeyondTheFileSizeLimitRaises) {
   testsupport::FileSizeLimit limit(4);
   EInOutError error = ErrorOf([&] { file.WriteLn("line"); });
   EXPECT_EQ(error.ErrorCode, EFBIG);
-  EXPECT_NE(std::string(error.what()).find("(File too large): cannot write to " + file.Path()),
+  EXPECT_NE(std::string(error.what())
+                .find(file.Path() + " に書き込めませんでした: ファイルが大きすぎます"),
             std::string::npos)
       << error.what();
 }
@@ -96,11 +99,12 @@ TEST(TextFile, OnlyARegularFileWithOneNameIsOpened) {
     std::string reason;
   };
   std::vector<Case> cases = {
-      {dir.File("symlink.log"), "A symbolic link is in the file's place"},
-      {dir.File("hardlink.log"), "The file has another name (a hard link)"},
-      {dir.File("fifo.log"), "Not a regular file"},  // nobody reads it: no hang either
+      {dir.File("symlink.log"), "ファイルの場所にシンボリックリンクがあります"},
+      {dir.File("hardlink.log"), "ファイルに別の名前（ハードリンク）があります"},
+      {dir.File("fifo.log"), "普通のファイルではありません"},  // nobody reads it: no hang either
   };
-  if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", "Not a regular file"});
+  if (std::filesystem::exists("/dev/full"))
+    cases.push_back({"/dev/full", "普通のファイルではありません"});
   for (const Case& c : cases) {
     for (bool append : {false, true}) {
       TTextFile file;
@@ -109,7 +113,8 @@ TEST(TextFile, OnlyARegularFileWithOneNameIsOpened) {
       EXPECT_EQ(error.ErrorCode, EIO) << c.path;
       EXPECT_NE(
           std::string(error.what())
-              .find("(" + c.reason + "): cannot " + (append ? "append to " : "create ") + c.path),
+              .find(c.path + (append ? " に書き足せませんでした: " : " を作れませんでした: ") +
+                    c.reason + " (入出力エラー "),
           std::string::npos)
           << error.what();
       EXPECT_FALSE(file.IsOpen()) << c.path;
