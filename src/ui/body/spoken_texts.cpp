@@ -117,7 +117,7 @@ void TfrmBody::AnnouncePCCall(int index) {
   const std::string& number = PPosCells[index]->Caption();
   std::string text = kPCCalled + number;
   for (int j = 1; j <= 25; ++j)
-    if (PosCells[j]->Caption() == number) text += " " + Spot(j);
+    if (PosCells[j]->Caption() == number) text.append(" ").append(Spot(j));
   Application().Announce(text);
 }
 
