@@ -202,7 +202,8 @@ def main():
         # cell under the cursor with it.
         os.kill(orca.proc.pid, signal.SIGSTOP)
         display.xdo("key", "KP_Enter")
-        time.sleep(1.0)
+        # Five times the bridge's own wait, and well inside the registry's 3 s for Orca.
+        time.sleep(0.5)
         os.kill(orca.proc.pid, signal.SIGCONT)
         orca.quiet()
         where_am_i = orca.speech()[mark_play:]
