@@ -95,12 +95,20 @@ class Display:
         os.close(r)
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.time() + 20
+        # On a loaded machine openbox has been seen to give up at its start: it is
+        # started again, up to three times, within one minute in all.
+        self.wm = None
+        starts, end = 0, time.time() + 60
         while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in run(
                 "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env, check=False):
-            if time.time() > end or self.wm.poll() is not None:
+            if self.wm is None or self.wm.poll() is not None:
+                if starts == 3 or time.time() > end:
+                    self.close()
+                    raise RuntimeError("openbox did not start")
+                starts += 1
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            elif time.time() > end:
                 self.close()
                 raise RuntimeError("openbox did not start")
             time.sleep(POLL)
@@ -109,7 +117,7 @@ class Display:
         return run("xdotool", *args, env=self.env, check=False)
 
     def close(self):
-        stop(self.wm, self.xvfb)
+        stop(*[p for p in (self.wm, self.xvfb) if p is not None])
 
     def __enter__(self):
         return self
