@@ -32,6 +32,16 @@ std::string CannotSay(const Driver& driver, Driver::Check check) {
   return {};
 }
 
+std::vector<platform::TColor> MostUsedFirst(const std::map<platform::TColor, int>& count) {
+  std::vector<std::pair<int, platform::TColor>> by_count;
+  for (const auto& [colour, n] : count)
+    if (n >= 3) by_count.emplace_back(n, colour);
+  std::sort(by_count.begin(), by_count.end(), std::greater<>());
+  std::vector<platform::TColor> out;
+  for (const auto& [n, colour] : by_count) out.push_back(colour);
+  return out;
+}
+
 void PrintTo(const Driver::TablePlace& p, std::ostream* os) {
   *os << "row " << p.row << " column " << p.column << " of " << p.rows << "x" << p.columns
       << " in \"" << p.table << "\"";
@@ -307,6 +317,13 @@ class CONFORMANCE_SUITE : public ::testing::Test {
     Application().Reset();
   }
 
+  // Whether the driver declines `check`; its reason is then shown as a CANNOT line.
+  bool Declined(Driver::Check check) const {
+    const std::string why = CannotSay(*driver_, check);
+    if (!why.empty()) Note(why);
+    return !why.empty();
+  }
+
   std::unique_ptr<Driver> driver_ = MakeDriver();
   RecordingFrontEnd recorder_{driver_->FrontEnd()};
 };
@@ -444,10 +461,7 @@ TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostModalForm) {
 // The second press of a double-click is no new click on a label; a button counts each
 // press.
 TEST_F(CONFORMANCE_SUITE, ADoubleClickIsOneClickOnALabelAndTwoOnAButton) {
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::DoubleClick); !cannot.empty()) {
-    Note(cannot);
-    return;
-  }
+  if (Declined(Driver::Check::DoubleClick)) return;
   ConformanceForm form;
   driver_->DoubleClick(form, "lblSingle");
   driver_->DoubleClick(form, "btnAbort");
@@ -481,16 +495,12 @@ TEST_F(CONFORMANCE_SUITE, KeysGoThroughTheKeyboardModelToWhereTheProgramPutTheFo
 TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
   ConformanceForm form;
   form.Show();
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Drawing); !cannot.empty()) {
-    Note(cannot);
-  } else {
+  if (!Declined(Driver::Check::Drawing)) {
     EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSecret"), std::optional<bool>(true));
     EXPECT_EQ(driver_->PaintsBackgroundOnly(form, "lblSingle"), std::optional<bool>(false));
     EXPECT_EQ(driver_->DrawnAlike(form, "lblSecret", "lblMarkedSecret"), std::optional<bool>(true));
   }
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
-    Note(cannot);
-  } else {
+  if (!Declined(Driver::Check::Accessibility)) {
     const std::optional<std::string> secret = driver_->AccessibleTexts(form, "lblSecret");
     ASSERT_TRUE(secret.has_value());
     EXPECT_EQ(secret->find("42"), std::string::npos) << *secret;
@@ -505,8 +515,7 @@ TEST_F(CONFORMANCE_SUITE, AHiddenLabelNeitherDrawsNorTellsItsCaption) {
 TEST_F(CONFORMANCE_SUITE, ALabelShownOrHiddenIsToldVisibleOrNot) {
   ConformanceForm form;
   form.Show();
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
-    Note(cannot);
+  if (Declined(Driver::Check::Accessibility)) {
     form.Hide();
     return;
   }
@@ -529,8 +538,7 @@ TEST_F(CONFORMANCE_SUITE, ALabelShownOrHiddenIsToldVisibleOrNot) {
 TEST_F(CONFORMANCE_SUITE, TheCellsOfAGridAreTheChildrenOfATable) {
   ConformanceForm form;
   form.Show();
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
-    Note(cannot);
+  if (Declined(Driver::Check::Accessibility)) {
     form.Hide();
     return;
   }
@@ -540,9 +548,7 @@ TEST_F(CONFORMANCE_SUITE, TheCellsOfAGridAreTheChildrenOfATable) {
   EXPECT_EQ(driver_->TablePlaceOf(form, "lblLeft"), Place({0, 0, 1, 2, "pair"}));
   EXPECT_EQ(driver_->TablePlaceOf(form, "lblRight"), Place({0, 1, 1, 2, "pair"}));
   EXPECT_EQ(driver_->TablePlaceOf(form, "lblSingle"), Place{});
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::LatticeTables); !cannot.empty()) {
-    Note(cannot);
-  } else {
+  if (!Declined(Driver::Check::LatticeTables)) {
     EXPECT_EQ(driver_->TablePlaceOf(form, "lblA"), Place({0, 0, 2, 2, "lattice"}));
     EXPECT_EQ(driver_->TablePlaceOf(form, "lblB"), Place({0, 1, 2, 2, "lattice"}));
     EXPECT_EQ(driver_->TablePlaceOf(form, "lblC"), Place({1, 0, 2, 2, "lattice"}));
@@ -578,11 +584,7 @@ TEST_F(CONFORMANCE_SUITE, InputGoesOnlyToTheInnermostOfTwoDialogs) {
   form.btnQuit.OnClick = [&] { form.SetModalResult(mrOk); };
   driver_->Click(form, "btnOk");
   driver_->Click(dialog, "btnMore");
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::InputToACoveredWindow);
-      cannot.empty())
-    driver_->Click(dialog, "btnClose");
-  else
-    Note(cannot);
+  if (!Declined(Driver::Check::InputToACoveredWindow)) driver_->Click(dialog, "btnClose");
   driver_->Click(tiny, "btnTiny");
   driver_->Click(dialog, "btnClose");
   driver_->Click(form, "btnQuit");
@@ -612,8 +614,7 @@ TEST_F(CONFORMANCE_SUITE, EveryAnnouncementIsToldInOrder) {
     Application().Announce("PCが呼んだ数：7 2行2列");
     Application().Announce("ゲーム終了");
   });
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Announcements); !cannot.empty()) {
-    Note(cannot);
+  if (Declined(Driver::Check::Announcements)) {
     form.Hide();
     return;
   }
@@ -665,10 +666,7 @@ TEST_F(CONFORMANCE_SUITE, AClosedDialogLeavesTheScreenAndGivesTheFocusBack) {
 // Two quick presses on two different controls are two clicks: a double-click is the
 // second press on the control the first one hit.
 TEST_F(CONFORMANCE_SUITE, TwoQuickPressesOnTwoControlsAreTwoClicks) {
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::DoubleClick); !cannot.empty()) {
-    Note(cannot);
-    return;
-  }
+  if (Declined(Driver::Check::DoubleClick)) return;
   ConformanceForm form;
   driver_->QuickClicks(form, "lblLeft", "lblRight");
   driver_->QuickClicks(form, "btnAbort", "lblSingle");
@@ -708,10 +706,7 @@ TEST_F(CONFORMANCE_SUITE, ArrowKeysMoveTheFocusBetweenADialogsButtons) {
 // "&" in a caption is the character itself, on a label and on a button alike: no
 // mnemonic takes it.
 TEST_F(CONFORMANCE_SUITE, AnAmpersandInACaptionIsShownAsItIs) {
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Accessibility); !cannot.empty()) {
-    Note(cannot);
-    return;
-  }
+  if (Declined(Driver::Check::Accessibility)) return;
   LabelForm form;
   form.Show();
   struct Case {
@@ -732,10 +727,7 @@ TEST_F(CONFORMANCE_SUITE, AnAmpersandInACaptionIsShownAsItIs) {
 // keeping its left edge (its right edge when right-aligned), and follows its caption;
 // until then it keeps the size the form gave it.
 TEST_F(CONFORMANCE_SUITE, AnAutoSizedLabelTakesTheSizeOfItsCaption) {
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Placement); !cannot.empty()) {
-    Note(cannot);
-    return;
-  }
+  if (Declined(Driver::Check::Placement)) return;
   LabelForm form;
   form.Show();
   EXPECT_EQ(driver_->DrawnBounds(form, "lblGrow"), std::optional(Driver::Bounds{10, 10, 200, 60}));
@@ -772,10 +764,7 @@ TEST_F(CONFORMANCE_SUITE, AnAutoSizedLabelTakesTheSizeOfItsCaption) {
 // A label's fill and text colours, as the program sets them while it is on screen, are
 // what is drawn: the fill covers most of it, and the text is in the font colour.
 TEST_F(CONFORMANCE_SUITE, ALabelDrawsTheColoursTheProgramSets) {
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::Drawing); !cannot.empty()) {
-    Note(cannot);
-    return;
-  }
+  if (Declined(Driver::Check::Drawing)) return;
   LabelForm form;
   form.Show();
   struct Case {
@@ -806,8 +795,7 @@ TEST_F(CONFORMANCE_SUITE, ALabelDrawsTheColoursTheProgramSets) {
 TEST_F(CONFORMANCE_SUITE, TheFrontEndsOwnErrorBoxIsModalAndGivesTheFocusBack) {
   Application().SetFrontEnd(&driver_->FrontEnd());
   const std::string message = "記録を書けません & the handler failed";
-  if (std::string cannot = CannotSay(*driver_, Driver::Check::ErrorBox); !cannot.empty()) {
-    Note(cannot);
+  if (Declined(Driver::Check::ErrorBox)) {
     // Nothing to press: the message still reaches the front end's own box, and the
     // input goes on where the focus was.
     ConformanceForm form;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,5 +129,10 @@ std::unique_ptr<Driver> MakeDriver();
 
 // Why `driver` cannot make `check`, from its table; empty when it can.
 std::string CannotSay(const Driver& driver, Driver::Check check);
+
+// For ColoursDrawn, from each colour's count of pixels: the colour of the most pixels
+// first, then those of at least a few pixels (a stray pixel of smoothing between two
+// colours is no colour drawn).
+std::vector<platform::TColor> MostUsedFirst(const std::map<platform::TColor, int>& count);
 
 }  // namespace conformance

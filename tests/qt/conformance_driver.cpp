@@ -29,18 +29,6 @@ namespace {
 
 using platform::TForm;
 
-// The colours of a drawing, the one of the most pixels first, then those of at least a
-// few pixels: a stray pixel of smoothing between two colours is no colour drawn.
-std::vector<platform::TColor> MostUsedFirst(const std::map<platform::TColor, int>& count) {
-  std::vector<std::pair<int, platform::TColor>> by_count;
-  for (const auto& [colour, n] : count)
-    if (n >= 3) by_count.emplace_back(n, colour);
-  std::sort(by_count.begin(), by_count.end(), std::greater<>());
-  std::vector<platform::TColor> out;
-  for (const auto& [n, colour] : by_count) out.push_back(colour);
-  return out;
-}
-
 class QtDriver : public Driver {
  public:
   QtDriver() {

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_window import Display, stop  # noqa: E402
+from real_window import ACCESSIBLE, Display, accessibility_bus, stop  # noqa: E402
 
 import gi  # noqa: E402
 
@@ -186,8 +186,7 @@ class Fuzzer:
         os.makedirs(home)
         game_exe = os.path.join(home, "bingo")
         shutil.copy(self.exe, game_exe)
-        env = dict(os.environ, DISPLAY=self.display.name, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", HOME=home)
+        env = dict(os.environ, DISPLAY=self.display.name, HOME=home, **ACCESSIBLE)
         # The game's own warnings go to a file: a full pipe would stop it.
         self.errors = open(os.path.join(home, "stderr.txt"), "wb")
         self.game = subprocess.Popen([game_exe], cwd=home, env=env, stdout=subprocess.DEVNULL,
@@ -463,11 +462,9 @@ def main():
     print("seed %d (BINGO_FUZZ_SEED repeats this run), %g s" % (seed, seconds), flush=True)
     display = Display()
     workdir = tempfile.mkdtemp(prefix="bingo-atspi-fuzz-")
-    helpers = [subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+    helpers = [accessibility_bus()]
     fuzzer = None
     try:
-        time.sleep(1.0)
         fuzzer = Fuzzer(exe, workdir, display, random.Random(seed))
         fuzzer.run(seconds)
         print("%d calls, %d game starts, %d failing call shapes"

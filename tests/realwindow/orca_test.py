@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_window import (DIALOG, KEY_DELAY_MS, OUTCOMES, Display, Game, read_log,  # noqa: E402
-                         stop, walk_card)
+from real_window import (ACCESSIBLE, DIALOG, KEY_DELAY_MS, OUTCOMES, Display, Game,  # noqa: E402
+                         accessibility_bus, read_log, stop, walk_card)
 
 ORCA_START_WAIT = 120  # s: Orca takes 10 s or more to start on a busy machine
 QUIET = 1.0            # s without a new line in Orca's log: it has said what it had to say
@@ -150,8 +150,7 @@ def main():
                LANG="C.UTF-8", LC_ALL="C.UTF-8")
     helpers, orca, game = [], None, None
     try:
-        helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        helpers.append(accessibility_bus(env))
         helpers.append(private_speech(home, env))
         bystander = subprocess.Popen(["/usr/bin/python3", "-c", BYSTANDER])
         helpers.append(bystander)
@@ -164,8 +163,7 @@ def main():
         os.makedirs(game_dir)
         shutil.copy(exe, game_dir)
         game = Game(display, [os.path.join(game_dir, os.path.basename(exe))], game_dir,
-                    env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                             QT_QPA_PLATFORM="xcb"))
+                    env=dict(env, **ACCESSIBLE))
 
         def key(*keys):
             display.xdo("key", "--clearmodifiers", "--delay", str(KEY_DELAY_MS), *keys)

@@ -12,14 +12,13 @@ usage: dbus-run-session -- reader_keys_test.py BINGO_EXECUTABLE
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_window import (DIALOG, KEY_DELAY_MS, MAIN_WINDOW, Display, Game, read_log, stop,  # noqa: E402
-                         walk_card)
+from real_window import (ACCESSIBLE, DIALOG, KEY_DELAY_MS, MAIN_WINDOW, Display, Game,  # noqa: E402
+                         accessibility_bus, pump, read_log, stop, walk_card)
 
 KP_ENTER = 0xff8d
 LATE = 0.5  # s the reader takes over each key; Qt's own bridge waited 0.1 s
@@ -36,27 +35,14 @@ def main():
     workdir = tempfile.mkdtemp(prefix="bingo-reader-keys-")
     game = None
     try:
-        helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        time.sleep(1.0)
+        helpers.append(accessibility_bus())
         import gi
         gi.require_version("Atspi", "2.0")
-        from gi.repository import GLib
         import pyatspi
-
-        def pump(seconds):
-            end = time.time() + seconds
-            ctx = GLib.MainContext.default()
-            while time.time() < end:
-                while ctx.iteration(False):
-                    pass
-                time.sleep(0.01)
 
         game_exe = os.path.join(workdir, "bingo")
         shutil.copy(exe, game_exe)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   QT_QPA_PLATFORM="xcb")
-        runner = Game(display, [game_exe], workdir, env=env)
+        runner = Game(display, [game_exe], workdir, env=dict(os.environ, **ACCESSIBLE))
         game = runner.proc
 
         def key(*keys):

@@ -12,14 +12,13 @@ usage: dbus-run-session -- screen_reader_test.py BINGO_EXECUTABLE
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_window import (CLOSING_LINE, KEY_DELAY_MS, TITLE, Display, Game, read_log,  # noqa: E402
-                         stop, walk_card)
+from real_window import (ACCESSIBLE, CLOSING_LINE, KEY_DELAY_MS, TITLE, Display, Game,  # noqa: E402
+                         accessibility_bus, pump, read_log, stop, walk_card)
 
 
 def main():
@@ -33,10 +32,7 @@ def main():
     workdir = tempfile.mkdtemp(prefix="bingo-a11y-")
     game = None
     try:
-        # The accessibility bus of this session only; the registry starts on it by itself.
-        helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        time.sleep(1.0)
+        helpers.append(accessibility_bus())
 
         import gi
         gi.require_version("Atspi", "2.0")
@@ -56,18 +52,9 @@ def main():
             on_event, "object:state-changed:showing", "object:state-changed:focused",
             "object:property-change:accessible-name")
 
-        def pump(seconds=0.15):
-            end = time.time() + seconds
-            ctx = GLib.MainContext.default()
-            while time.time() < end:
-                while ctx.iteration(False):
-                    pass
-                time.sleep(0.01)
-
         game_exe = os.path.join(workdir, "bingo")
         shutil.copy(exe, game_exe)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, **ACCESSIBLE)
         game = Game(display, [game_exe], workdir, env=env).proc
 
         def app():

@@ -57,8 +57,8 @@ class ScriptDriver : public Driver {
   }
   // A window is open while the front end's dump of the open windows lists it.
   std::optional<bool> OnScreen(platform::TForm& form) override {
-    const std::string dump = "\n" + fe_.Dump();
-    return dump.find("\n" + form.Name() + " \"") != std::string::npos;
+    const std::string dump = std::string("\n").append(fe_.Dump());
+    return dump.find(std::string("\n").append(form.Name()).append(" \"")) != std::string::npos;
   }
   // Its error box is the record it keeps.
   std::optional<std::vector<std::string>> ErrorBoxesRead() override { return fe_.ErrorBoxes(); }

@@ -277,6 +277,33 @@ class Game:
         raise AssertionError(f"no result notice after calls of {list(cells)}")
 
 
+# What a screen reader's tests need: the game with Qt's AT-SPI bridge switched on, the
+# accessibility bus of the test's own session, and GLib's loop, from which pyatspi calls
+# its listeners.
+ACCESSIBLE = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+              "QT_QPA_PLATFORM": "xcb"}
+
+
+def accessibility_bus(env=None):
+    """Starts the accessibility bus of this session only (the registry starts on it by
+    itself) and returns its launcher, to be stopped at the end."""
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    return bus
+
+
+def pump(seconds=0.15):
+    """Runs GLib's main loop for a while, so that pyatspi's events and listeners come."""
+    from gi.repository import GLib
+    end = time.time() + seconds
+    context = GLib.MainContext.default()
+    while time.time() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
 def read_log(folder):
     with open(os.path.join(folder, LOG_FILE), "rb") as f:
         return f.read().decode("cp932").split("\r\n")

@@ -56,13 +56,17 @@ EM_JS(void, bingo_test_click_at, (const char* client, int x, int y, int clicks),
   if (clicks === 2) mouse("dblclick", 2, 0);
 });
 
-// One press at client point x, y of the window's client area, its click counted
-// `detail` by the browser (2: the second of two quick presses).
-EM_JS(void, bingo_test_press_at, (const char* client, int x, int y, int detail), {
-  const area = document.getElementById(UTF8ToString(client));
+// One press at point x, y of the last element `selector` finds (at its middle where x is
+// -1), on what the browser finds there, its click counted `detail` by the browser (2: the
+// second of two quick presses). A window's client area, its close box, the OK button of
+// the error box in front.
+EM_JS(void, bingo_test_press_at, (const char* selector, int x, int y, int detail), {
+  const all = document.querySelectorAll(UTF8ToString(selector));
+  const area = all[all.length - 1];
   if (!area) return;
   const box = area.getBoundingClientRect();
-  const cx = box.left + x, cy = box.top + y;
+  const cx = x < 0 ? box.left + box.width / 2 : box.left + x;
+  const cy = x < 0 ? box.top + box.height / 2 : box.top + y;
   const target = document.elementFromPoint(cx, cy);
   if (!target) return;
   for (const type of["mousedown", "mouseup", "click"]) {
@@ -114,66 +118,13 @@ EM_ASYNC_JS(char*, bingo_test_colours, (const char* id), {
   return allocateUTF8(counts.map(([ rgb, n ]) => rgb + " " + n).join(String.fromCharCode(10)));
 });
 
-// The error box in front: its message, then a click on its OK button or Enter at what
-// has the focus. Null when no box is open.
-EM_JS(char*, bingo_test_close_error_box, (int by_enter), {
+// The message of the error box in front; null when no box is open.
+EM_JS(char*, bingo_test_error_box_message, (), {
   const boxes = [...document.querySelectorAll(".bingo-errorbox") ].filter((b) => b.open);
   const box = boxes[boxes.length - 1];
   if (!box) return 0;
   const message = box.querySelector(".bingo-errorbox-message");
-  const text = message ? message.textContent : "";
-  if (by_enter) {
-    const target = document.activeElement || document.body;
-    for (const type of["keydown", "keyup"]) {
-      target.dispatchEvent(new KeyboardEvent(
-          type, {key : "Enter", bubbles : true, cancelable : true, composed : true, view : window}));
-    }
-  } else {
-    const ok = box.querySelector(".bingo-errorbox-ok");
-    const r = ok.getBoundingClientRect();
-    const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
-    const target = document.elementFromPoint(cx, cy);
-    if (target) {
-      for (const type of["mousedown", "mouseup", "click"]) {
-        target.dispatchEvent(new MouseEvent(type, {
-          bubbles : true,
-          cancelable : true,
-          composed : true,
-          view : window,
-          clientX : cx,
-          clientY : cy,
-          button : 0,
-          buttons : type === "mousedown" ? 1 : 0,
-          detail : 1
-        }));
-      }
-    }
-  }
-  return allocateUTF8(text);
-});
-
-// A click at the middle of the window's close box, on what the browser finds there.
-EM_JS(void, bingo_test_close_box, (const char* window_id), {
-  const root = document.getElementById(UTF8ToString(window_id));
-  const box = root && root.querySelector(".bingo-closebox");
-  if (!box) return;
-  const r = box.getBoundingClientRect();
-  const cx = r.left + r.width / 2, cy = r.top + r.height / 2;
-  const target = document.elementFromPoint(cx, cy);
-  if (!target) return;
-  for (const type of["mousedown", "mouseup", "click"]) {
-    target.dispatchEvent(new MouseEvent(type, {
-      bubbles : true,
-      cancelable : true,
-      composed : true,
-      view : window,
-      clientX : cx,
-      clientY : cy,
-      button : 0,
-      buttons : type === "mousedown" ? 1 : 0,
-      detail : 1
-    }));
-  }
+  return allocateUTF8(message ? message.textContent : "");
 });
 
 // A key pressed and released where the focus is.
@@ -354,7 +305,10 @@ class WebDriver : public Driver {
     Queue([this, &form, name] { Press(form, name, 2); });
   }
   void CloseBox(platform::TForm& form) override {
-    Queue([this, &form] { bingo_test_close_box(fe_.WindowElementId(form).c_str()); });
+    Queue([this, &form] {
+      const std::string box = "[id=\"" + fe_.WindowElementId(form) + "\"] .bingo-closebox";
+      bingo_test_press_at(box.c_str(), -1, -1, 1);
+    });
   }
   void Key(platform::TForm&, unsigned short key) override {
     Queue([key] { bingo_test_key(KeyName(key)); });
@@ -436,7 +390,7 @@ class WebDriver : public Driver {
                                                             const std::string& name) override {
     char* lines = bingo_test_colours(ElementOf(form, name).c_str());
     if (!lines) return std::nullopt;
-    std::vector<std::pair<int, platform::TColor>> by_count;
+    std::map<platform::TColor, int> count;
     const std::string all = Take(lines);
     std::size_t at = 0;
     while (at < all.size()) {
@@ -444,19 +398,21 @@ class WebDriver : public Driver {
       if (end == std::string::npos) end = all.size();
       unsigned long rgb = 0;
       int n = 0;
-      if (std::sscanf(all.substr(at, end - at).c_str(), "%lu %d", &rgb, &n) == 2 && n >= 3)
-        by_count.emplace_back(n, static_cast<platform::TColor>(rgb));
+      if (std::sscanf(all.substr(at, end - at).c_str(), "%lu %d", &rgb, &n) == 2)
+        count[static_cast<platform::TColor>(rgb)] += n;
       at = end + 1;
     }
-    std::sort(by_count.begin(), by_count.end(), std::greater<>());
-    std::vector<platform::TColor> out;
-    for (const auto& [n, colour] : by_count) out.push_back(colour);
-    return out;
+    return MostUsedFirst(count);
   }
   void CloseErrorBox(bool by_enter) override {
     Queue([this, by_enter] {
-      if (char* message = bingo_test_close_error_box(by_enter ? 1 : 0))
-        boxes_read_.push_back(Take(message));
+      char* message = bingo_test_error_box_message();
+      if (!message) return;
+      boxes_read_.push_back(Take(message));
+      if (by_enter)
+        bingo_test_key("Enter");
+      else
+        bingo_test_press_at(".bingo-errorbox[open] .bingo-errorbox-ok", -1, -1, 1);
     });
   }
   std::optional<std::vector<std::string>> ErrorBoxesRead() override { return boxes_read_; }
@@ -495,8 +451,9 @@ class WebDriver : public Driver {
   void PressOnce(platform::TForm& form, const std::string& name, int detail) {
     const platform::TControl* c = form.FindControl(name);
     if (!c) return;
-    bingo_test_press_at(fe_.ClientElementId(form).c_str(), c->Left() + c->Width() / 2,
-                        c->Top() + c->Height() / 2, detail);
+    const std::string client = "[id=\"" + fe_.ClientElementId(form) + "\"]";
+    bingo_test_press_at(client.c_str(), c->Left() + c->Width() / 2, c->Top() + c->Height() / 2,
+                        detail);
   }
 
   std::string ElementOf(platform::TForm& form, const std::string& name) const {

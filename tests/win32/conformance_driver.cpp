@@ -175,18 +175,12 @@ class Win32Driver : public Driver {
     std::map<platform::TColor, int> count;
     for (COLORREF c : picture.pixels)
       ++count[platform::Rgb(GetRValue(c), GetGValue(c), GetBValue(c))];
-    std::vector<std::pair<int, platform::TColor>> by_count;
-    for (const auto& [colour, n] : count)
-      if (n >= 3) by_count.emplace_back(n, colour);
-    std::sort(by_count.begin(), by_count.end(), std::greater<>());
-    std::vector<platform::TColor> out;
-    for (const auto& [n, colour] : by_count) out.push_back(colour);
-    return out;
+    return MostUsedFirst(count);
   }
   // The front end's own box: the system's message box of this thread, once it is up.
   void CloseErrorBox(bool by_enter) override {
     actions_.push_back({nullptr, [this, by_enter] {
-                          HWND box = MessageBoxOnScreen();
+                          HWND box = win32test::MessageBoxOnScreen();
                           if (!box) return;
                           boxes_read_.push_back(win32test::TextOf(::GetDlgItem(box, 0xFFFF)));
                           if (by_enter) {
@@ -211,22 +205,6 @@ class Win32Driver : public Driver {
        "the Win32 front end gives a lattice of labels no cursor walks as the window's own "
        "cells, each a window of its own: no table object groups them yet"},
   };
-
-  // The message box (the system's dialog class) this thread has on screen, if any.
-  static HWND MessageBoxOnScreen() {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM out) -> BOOL {
-          wchar_t name[16] = {};
-          ::GetClassNameW(w, name, 16);
-          if (std::wstring(name) != L"#32770" || !::IsWindowVisible(w)) return TRUE;
-          *reinterpret_cast<HWND*>(out) = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
 
   // The window a click at the control's centre lands on, as the system finds it; none
   // where the system would deliver no click (a disabled window, as below a dialog).
@@ -255,7 +233,7 @@ class Win32Driver : public Driver {
   // A person acts on a window once it is on screen and has stopped moving (a window
   // manager may still place it just after it shows): for some ticks now in one place.
   bool Settled(TForm* form) {
-    HWND window = form ? win32test::WindowOf(*form) : MessageBoxOnScreen();
+    HWND window = form ? win32test::WindowOf(*form) : win32test::MessageBoxOnScreen();
     if (!window || !::IsWindowVisible(window)) {
       settled_ticks_ = 0;
       return false;

@@ -9,11 +9,13 @@
 #include "platform/toolkit/forms.h"
 #include "platform/win32/win32_front_end.h"
 #include "platform/win32/windows_api.h"
+#include "win32/window_checks.h"
 
 namespace {
 
 using namespace platform;
 
+// The system's own conversion, not the front end's: the test must not share its faults.
 std::wstring WideOf(const std::string& utf8) {
   const int n =
       ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -22,7 +24,7 @@ std::wstring WideOf(const std::string& utf8) {
   return w;
 }
 
-std::wstring TextOf(HWND window) {
+std::wstring WideTextOf(HWND window) {
   wchar_t buffer[1024] = {};
   ::GetWindowTextW(window, buffer, 1024);
   return buffer;
@@ -36,23 +38,13 @@ struct Seen {
 Seen seen;
 
 void CALLBACK ReadTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND w, LPARAM out) -> BOOL {
-        wchar_t name[16] = {};
-        ::GetClassNameW(w, name, 16);
-        if (std::wstring(name) != L"#32770" || !::IsWindowVisible(w)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&box));
+  HWND box = win32test::MessageBoxOnScreen();
   if (!box) return;
   ::KillTimer(nullptr, timer);
   seen.found = true;
-  seen.title = TextOf(box);
+  seen.title = WideTextOf(box);
   // The message box's text is its static control 0xFFFF.
-  seen.message = TextOf(::GetDlgItem(box, 0xFFFF));
+  seen.message = WideTextOf(::GetDlgItem(box, 0xFFFF));
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 

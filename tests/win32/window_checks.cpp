@@ -130,6 +130,21 @@ std::string TextOf(HWND window) {
   return platform::win32::Utf8(text);
 }
 
+HWND MessageBoxOnScreen() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND w, LPARAM out) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(w, name, 16);
+        if (std::wstring(name) != L"#32770" || !::IsWindowVisible(w)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 namespace {
 
 // Calls `read` with the window's own object (OBJID_CLIENT) and its self child id;

@@ -38,6 +38,8 @@ Picture Render(HWND window);
 inline constexpr COLORREF kUnpainted = RGB(255, 0, 255);
 bool OneColour(const Picture& picture);
 std::string TextOf(HWND window);
+// The message box (the system's dialog class) this thread has on screen, if any.
+HWND MessageBoxOnScreen();
 // Everything a screen reader reads of the window through the system's accessibility
 // layer (MSAA): its object's name, description and value, and the window's text, run
 // together; nothing if the window gives no object.
